@@ -1,0 +1,218 @@
+#include "db/DbError.h"
+#include "db/Script.h"
+#include "db/SqlText.h"
+#include "db/Statement.h"
+#include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+using db::DbError;
+using db::Statement;
+
+namespace {
+
+class DatabaseLayerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db::runScript(database(), QStringLiteral(
+            "create table T (ID integer not null primary key, NAME varchar(20), CODE char(5), "
+            "KO numeric(18,2), D date, TS timestamp, MEMO blob sub_type 1, DATA blob sub_type 0, "
+            "FLAG char(1) default '-' constraint CHK_T_FLAG check (FLAG in ('+','-')));"));
+    }
+
+    db::Database& database() { return m_db.database(); }
+
+    void insert(int id, const QString& name)
+    {
+        Statement(database(), QStringLiteral("insert into T (ID, NAME) values (:ID, :NAME)"))
+            .bind({{QStringLiteral("ID"), id}, {QStringLiteral("NAME"), name}})
+            .execute();
+    }
+
+    QVariant select(const QString& column, int id)
+    {
+        Statement statement(database(), QStringLiteral("select %1 from T where ID=:ID").arg(column));
+        return statement.bind(QStringLiteral("ID"), id).scalar();
+    }
+
+    testsupport::TestDatabase m_db{testsupport::TestDatabase::Kind::Empty};
+};
+
+TEST_F(DatabaseLayerTest, CyrillicTextRoundTripsThroughWin1251Columns)
+{
+    const QString name = QStringLiteral("Ёжиков Щ. «№1»");
+    Statement(database(), QStringLiteral("insert into T (ID, NAME, CODE, MEMO) values (1, :N, :C, :M)"))
+        .bind({{QStringLiteral("N"), name}, {QStringLiteral("C"), QStringLiteral("ЖЁ")},
+               {QStringLiteral("M"), QStringLiteral("Памятка\r\nвторая строка")}})
+        .execute();
+    EXPECT_EQ(select(QStringLiteral("NAME"), 1).toString(), name);
+    EXPECT_EQ(select(QStringLiteral("CODE"), 1).toString(), QStringLiteral("ЖЁ   "));  // CHAR keeps its padding
+    EXPECT_EQ(select(QStringLiteral("MEMO"), 1).toString(), QStringLiteral("Памятка\r\nвторая строка"));
+    // The server compares in the column's character set: a Cyrillic parameter finds the row.
+    Statement find(database(), QStringLiteral("select count(*) from T where NAME starting with :P"));
+    EXPECT_EQ(find.bind(QStringLiteral("P"), QStringLiteral("Ёжи")).scalar().toInt(), 1);
+}
+
+TEST_F(DatabaseLayerTest, CharacterOutsideWin1251IsAClearErrorNotAQuestionMark)
+{
+    try {
+        insert(1, QStringLiteral("Пациент 中"));
+        FAIL() << "the insert must fail";
+    } catch (const DbError& error) {
+        EXPECT_EQ(error.code(), DbError::kTransliteration);
+        EXPECT_TRUE(error.message().contains(QStringLiteral("«中»"))) << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains(QStringLiteral("WIN1251")));
+    }
+    EXPECT_FALSE(select(QStringLiteral("ID"), 1).isValid());
+}
+
+TEST_F(DatabaseLayerTest, NumericRoundTripsWithoutFloatRounding)
+{
+    const struct {
+        QVariant bound;
+        QString stored;
+    } cases[] = {
+        {QVariant::fromValue(db::Numeric(-1234567890123456, 2)), QStringLiteral("-12345678901234.56")},
+        {QVariant::fromValue(db::Numeric(999999999999999999, 2)), QStringLiteral("9999999999999999.99")},
+        {QStringLiteral("12,5"), QStringLiteral("12.50")},
+        {0.1 + 0.2, QStringLiteral("0.30")},
+        {7, QStringLiteral("7.00")},
+    };
+    int id = 0;
+    for (const auto& c : cases) {
+        ++id;
+        Statement(database(), QStringLiteral("insert into T (ID, KO) values (:ID, :KO)"))
+            .bind({{QStringLiteral("ID"), id}, {QStringLiteral("KO"), c.bound}})
+            .execute();
+        const QVariant value = select(QStringLiteral("KO"), id);
+        ASSERT_EQ(value.metaType(), QMetaType::fromType<db::Numeric>());
+        EXPECT_EQ(value.value<db::Numeric>().toString(), c.stored);
+    }
+    // Sums computed by the server keep their exact decimals too.
+    const QVariant sum = Statement(database(), QStringLiteral("select sum(KO) from T where ID in (3, 4)")).scalar();
+    EXPECT_EQ(sum.value<db::Numeric>().toString(), QStringLiteral("12.80"));
+    EXPECT_DOUBLE_EQ(sum.toDouble(), 12.8);
+}
+
+TEST_F(DatabaseLayerTest, DatesTimestampsAndNullsRoundTrip)
+{
+    const QDate dates[] = {QDate(1900, 1, 1), QDate(2024, 2, 29), QDate(2027, 12, 31)};
+    const QDateTime moment(QDate(2024, 3, 5), QTime(10, 20, 30, 450));
+    int id = 0;
+    for (const QDate& date : dates) {
+        ++id;
+        Statement(database(), QStringLiteral("insert into T (ID, D, TS) values (:ID, :D, :TS)"))
+            .bind({{QStringLiteral("ID"), id}, {QStringLiteral("D"), date}, {QStringLiteral("TS"), moment}})
+            .execute();
+        EXPECT_EQ(select(QStringLiteral("D"), id).toDate(), date);
+        EXPECT_EQ(select(QStringLiteral("TS"), id).toDateTime(), moment);
+    }
+    Statement(database(), QStringLiteral("insert into T (ID, D, NAME) values (10, :D, :N)"))
+        .bind({{QStringLiteral("D"), QVariant()}, {QStringLiteral("N"), QVariant()}})
+        .execute();
+    EXPECT_FALSE(select(QStringLiteral("D"), 10).isValid());
+    EXPECT_FALSE(select(QStringLiteral("NAME"), 10).isValid());
+    // A date given as the text the program keeps in settings is read the same way.
+    Statement count(database(), QStringLiteral("select count(*) from T where D = :D"));
+    EXPECT_EQ(count.bind(QStringLiteral("D"), QStringLiteral("2024-02-29")).scalar().toInt(), 1);
+}
+
+TEST_F(DatabaseLayerTest, BlobsRoundTrip)
+{
+    QByteArray data;
+    for (int i = 0; i < 300000; ++i)
+        data.append(static_cast<char>(i % 256));
+    Statement(database(), QStringLiteral("insert into T (ID, DATA) values (1, :DATA)")).setBlob(QStringLiteral("DATA"), data).execute();
+    EXPECT_EQ(select(QStringLiteral("DATA"), 1).toByteArray(), data);
+}
+
+TEST_F(DatabaseLayerTest, CommitRetainingIsSeenByASecondConnectionWhileTheTransactionGoesOn)
+{
+    auto second = m_db.openSecondConnection();
+    auto countIn = [](db::Database& connection) {
+        connection.transaction().commitRetaining();  // a read-committed reader sees the newest commits
+        return Statement(connection, QStringLiteral("select count(*) from T")).scalar().toInt();
+    };
+    insert(1, QStringLiteral("первая"));
+    EXPECT_EQ(countIn(*second), 0);
+    database().transaction().commitRetaining();
+    EXPECT_TRUE(database().transaction().isActive());
+    EXPECT_EQ(countIn(*second), 1);
+    insert(2, QStringLiteral("вторая"));
+    database().transaction().rollbackRetaining();
+    EXPECT_TRUE(database().transaction().isActive());
+    EXPECT_EQ(select(QStringLiteral("count(*)"), 1).toInt(), 1);
+    EXPECT_FALSE(select(QStringLiteral("ID"), 2).isValid());
+}
+
+TEST_F(DatabaseLayerTest, ViolationsArriveWithTheirCodesAndConstraintNames)
+{
+    insert(1, QStringLiteral("a"));
+    try {
+        insert(1, QStringLiteral("b"));
+        FAIL();
+    } catch (const DbError& error) {
+        EXPECT_EQ(error.code(), DbError::kUniqueKey);
+        EXPECT_TRUE(error.statement().contains(QStringLiteral("insert into T")));
+    }
+    try {
+        Statement(database(), QStringLiteral("update T set FLAG = :F where ID = 1")).bind(QStringLiteral("F"), QStringLiteral("x")).execute();
+        FAIL();
+    } catch (const DbError& error) {
+        EXPECT_EQ(error.code(), DbError::kCheckConstraint);
+        EXPECT_EQ(error.constraintName(), QStringLiteral("CHK_T_FLAG"));
+    }
+    try {
+        insert(2, QStringLiteral("имя длиннее двадцати символов"));
+        FAIL();
+    } catch (const DbError& error) {
+        EXPECT_TRUE(error.hasCode(DbError::kStringTruncation)) << error.message().toStdString();
+    }
+}
+
+TEST_F(DatabaseLayerTest, GuardRollsBackWhenTheOperationThrows)
+{
+    insert(1, QStringLiteral("сохранено"));
+    database().transaction().commitRetaining();
+    try {
+        db::TransactionGuard guard(database().transaction());
+        insert(2, QStringLiteral("не сохранится"));
+        insert(1, QStringLiteral("дубль"));  // throws
+        guard.commit();
+    } catch (const DbError&) {
+    }
+    EXPECT_FALSE(select(QStringLiteral("ID"), 2).isValid());
+    EXPECT_TRUE(select(QStringLiteral("ID"), 1).isValid());
+}
+
+TEST_F(DatabaseLayerTest, DatasetKeepsFieldsRowsAndRepeatedParameters)
+{
+    for (int id = 1; id <= 5; ++id)
+        insert(id, QStringLiteral("N%1").arg(id));
+    Statement statement(database(), QStringLiteral("select ID, NAME as TITLE, KO from T\nwhere ID >= :LO and ID <> :LO + 1\norder by ID desc"));
+    const db::Dataset data = statement.bind(QStringLiteral("lo"), 2).open();
+    ASSERT_EQ(data.rowCount(), 3);
+    EXPECT_EQ(data.fieldIndex(QStringLiteral("title")), 1);
+    EXPECT_EQ(data.fields()[2].type, db::FieldType::Numeric);
+    EXPECT_EQ(data.fields()[2].scale, 2);
+    EXPECT_EQ(data.value(0, QStringLiteral("ID")).toInt(), 5);
+    EXPECT_EQ(data.value(2, QStringLiteral("TITLE")).toString(), QStringLiteral("N2"));
+    EXPECT_EQ(db::lastLine(data.sql()), QStringLiteral("order by ID desc"));
+    EXPECT_THROW(statement.bind(QStringLiteral("NOPE"), 1), DbError);
+}
+
+TEST_F(DatabaseLayerTest, GeneratorsAndReturningValues)
+{
+    db::runScript(database(), QStringLiteral("create generator G_TEST;"));
+    const qint64 first = database().generatorValue(QStringLiteral("G_TEST"));
+    EXPECT_EQ(database().generatorValue(QStringLiteral("G_TEST")), first + 1);
+    EXPECT_THROW(database().generatorValue(QStringLiteral("G; drop table T")), DbError);
+    Statement insertReturning(database(), QStringLiteral("insert into T (ID, NAME) values (7, :N) returning ID, FLAG"));
+    insertReturning.bind(QStringLiteral("N"), QStringLiteral("x")).execute();
+    ASSERT_EQ(insertReturning.returned().size(), 2);
+    EXPECT_EQ(insertReturning.returned()[0].toInt(), 7);
+    EXPECT_EQ(insertReturning.returned()[1].toString(), QStringLiteral("-"));
+}
+
+}  // namespace
