@@ -47,4 +47,5 @@ void registerNumericType();
 
 }  // namespace db
 
+Q_DECLARE_TYPEINFO(db::Numeric, Q_PRIMITIVE_TYPE);
 Q_DECLARE_METATYPE(db::Numeric)

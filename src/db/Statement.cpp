@@ -151,10 +151,9 @@ bool Statement::hasParameter(const QString& name) const
 
 Statement& Statement::bind(const QString& name, const QVariant& value)
 {
-    const QString key = name.toUpper();
     bool found = false;
     for (qsizetype i = 0; i < m_impl->names.size(); ++i) {
-        if (m_impl->names[i] == key) {
+        if (m_impl->names[i].compare(name, Qt::CaseInsensitive) == 0) {
             m_impl->values[i] = value;
             found = true;
         }
@@ -205,7 +204,7 @@ void fillInput(Statement::Impl& impl, const QString& sql)
 
 }  // namespace
 
-qint64 Statement::execute()
+void Statement::execute()
 {
     if (!isPrepared())
         throw DbError(0, -104, QStringLiteral("Запрос не подготовлен"));
@@ -213,7 +212,7 @@ qint64 Statement::execute()
     if (m_impl->isSelect()) {
         openCursor();
         closeCursor();
-        return 0;
+        return;
     }
     fillInput(*m_impl, m_sql);
     fb::Status status;
@@ -229,6 +228,13 @@ qint64 Statement::execute()
             m_returned.append(fb::readValue(slot, m_impl->outputBuffer.data(), m_impl->database.handle(),
                                             m_impl->transaction.handle()));
     }
+}
+
+qint64 Statement::rowsAffected()
+{
+    if (!isPrepared())
+        return 0;
+    fb::Status status;
     const ISC_UINT64 affected = m_impl->statement->getAffectedRecords(&status);
     status.check(m_sql);
     return static_cast<qint64>(affected);

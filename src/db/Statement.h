@@ -52,8 +52,11 @@ public:
     void clearBindings();
 
     // Runs a statement that returns no rows (or one row of RETURNING values, read with
-    // `returned`); gives the number of rows it changed.
-    qint64 execute();
+    // `returned`).
+    void execute();
+    // The number of rows the last `execute` inserted, changed or deleted. Asked of the server
+    // only on demand: a loop of inserts need not pay for it.
+    qint64 rowsAffected();
     const QVector<QVariant>& returned() const { return m_returned; }
 
     // Runs a select and fetches every row.
