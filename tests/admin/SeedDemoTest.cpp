@@ -23,21 +23,22 @@ int runAdmin(const QStringList& arguments, QString* output = nullptr)
 
 class SeedDemoTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_dir = new QTemporaryDir;
-        s_path = s_dir->filePath(QStringLiteral("demo.fdb"));
-        ASSERT_EQ(runAdmin({QStringLiteral("create-database"), s_path}), 0);
-        ASSERT_EQ(runAdmin({QStringLiteral("seed-demo"), s_path}), 0);
-    }
     static void TearDownTestSuite()
     {
         delete s_dir;
         s_dir = nullptr;
     }
 
+    // The demo database is made once per test program, by the tool itself, as the README does.
     void SetUp() override
     {
+        if (!s_dir) {
+            s_dir = new QTemporaryDir;
+            s_path = s_dir->filePath(QStringLiteral("demo.fdb"));
+            QString output;
+            ASSERT_EQ(runAdmin({QStringLiteral("create-database"), s_path}, &output), 0) << output.toStdString();
+            ASSERT_EQ(runAdmin({QStringLiteral("seed-demo"), s_path}, &output), 0) << output.toStdString();
+        }
         db::Database::Params params;
         params.path = s_path;
         m_database.connect(params);
