@@ -1,0 +1,115 @@
+// The operator's switches make a method fail, answer slowly or answer with a wrong structure,
+// while the server keeps running.
+
+#include <chrono>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include "DepartmentFixture.h"
+
+namespace department_test {
+namespace {
+
+class Switches : public DepartmentFixture {
+protected:
+    void setSwitch(const std::vector<std::string>& args)
+    {
+        const ToolResult result = tool(args);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+    }
+};
+
+TEST_F(Switches, FaultFailsTheMethodForTheGivenNumberOfCalls)
+{
+    setSwitch({"switch", "--fault", "GetSP_MNN=Сервис на профилактике", "--times", "1"});
+    const SoapReply failed = callAuthorized("GetSP_MNN", {});
+    EXPECT_EQ(failed.status, 500);
+    EXPECT_EQ(faultCode(failed), "soap:Server");
+    EXPECT_EQ(faultString(failed), "Сервис на профилактике");
+    EXPECT_EQ(callAuthorized("GetSP_ReqGroup", {}).status, 200);
+    EXPECT_EQ(callAuthorized("GetSP_MNN", {}).status, 200);
+
+    // The call log keeps both calls of the method with their outcomes.
+    const ToolResult log = tool({"calls", "--method", "GetSP_MNN"});
+    const QJsonArray calls = QJsonDocument::fromJson(QByteArray::fromStdString(log.out)).object().value(QLatin1String("calls")).toArray();
+    ASSERT_EQ(calls.size(), 2);
+    EXPECT_EQ(calls[0].toObject().value(QLatin1String("outcome")).toString().toStdString(), "fault: Сервис на профилактике");
+    EXPECT_EQ(calls[1].toObject().value(QLatin1String("outcome")).toString().toStdString(), "OK");
+}
+
+TEST_F(Switches, UnlimitedFaultStaysUntilCleared)
+{
+    setSwitch({"--fault", "GetActualReqDates"});
+    for (int i = 0; i < 2; ++i) {
+        const SoapReply reply = call("GetActualReqDates", "");
+        EXPECT_EQ(reply.status, 500);
+        EXPECT_EQ(faultString(reply), "Сервис временно недоступен");
+    }
+    setSwitch({"--clear", "GetActualReqDates"});
+    EXPECT_EQ(call("GetActualReqDates", "").status, 200);
+}
+
+TEST_F(Switches, DelayHoldsTheAnswer)
+{
+    setSwitch({"--delay", "GetSP_ReqGroup=0.8", "--times", "1"});
+    const auto elapsed = [this] {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(callAuthorized("GetSP_ReqGroup", {}).status, 200);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    EXPECT_GE(elapsed(), 0.8);
+    EXPECT_LT(elapsed(), 0.8);
+}
+
+struct Damage {
+    const char* kind;
+    const char* method;
+    std::vector<std::pair<std::string, std::string>> params;
+    // The path from the Envelope that must be missing, the last name being the one removed.
+    std::vector<std::string> missing;
+};
+
+void PrintTo(const Damage& d, std::ostream* out)
+{
+    *out << d.kind << " " << d.method;
+}
+
+class BadStructure : public DepartmentFixture, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(BadStructure, LeavesOutWhatTheKindNames)
+{
+    const Damage& d = GetParam();
+    const ToolResult set = tool({"--bad-structure", std::string(d.method) + "=" + d.kind});
+    ASSERT_EQ(set.exitCode, 0) << set.err;
+    const SoapReply reply = callAuthorized(d.method, d.params);
+    ASSERT_EQ(reply.status, 200);
+
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_buffer(reply.body.data(), reply.body.size()));
+    pugi::xml_node node = document.document_element();
+    for (size_t i = 0; i + 1 < d.missing.size(); ++i) {
+        node = child(node, d.missing[i]);
+        ASSERT_TRUE(node) << "the answer lost more than asked: " << d.missing[i];
+    }
+    for (const pugi::xml_node& n : elements(node))
+        EXPECT_NE(localName(n), d.missing.back());
+    EXPECT_FALSE(elements(node).empty()) << "something stands in the place of " << d.missing.back();
+}
+
+const std::vector<std::pair<std::string, std::string>> kApproved = {
+    {"Date_Req", "2026-01-01"}, {"Date_Ver", "2025-12-01"}, {"LType", "1"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, BadStructure,
+    ::testing::Values(
+        Damage{"no-body", "GetSP_ReqGroup", {}, {"Body"}},
+        Damage{"no-response", "GetReqState", kApproved, {"Body", "GetReqStateResponse"}},
+        Damage{"no-result", "GetSP_MNN", {}, {"Body", "GetSP_MNNResponse", "GetSP_MNNResult"}},
+        Damage{"bad-record", "GetReqState", kApproved, {"Body", "GetReqStateResponse", "GetReqStateResult", "ReqState"}},
+        Damage{"no-field:KO", "GetAcceptedReq", kApproved,
+               {"Body", "GetAcceptedReqResponse", "GetAcceptedReqResult", "AcceptedReq", "KO"}}),
+    [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.method) + "_" + std::to_string(info.index); });
+
+} // namespace
+} // namespace department_test

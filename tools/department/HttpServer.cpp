@@ -1,0 +1,83 @@
+#include "HttpServer.h"
+
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <thread>
+
+#include <pthread.h>
+
+#include <httplib.h>
+
+#include "SoapAnswer.h"
+
+namespace department {
+
+namespace {
+
+sigset_t stopSignals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    return set;
+}
+
+// Stops the server on SIGINT or SIGTERM, so that SQLite connections close cleanly.
+class StopOnSignal {
+public:
+    explicit StopOnSignal(httplib::Server& server)
+        : thread_([&server] {
+              const sigset_t set = stopSignals();
+              int signal = 0;
+              sigwait(&set, &signal);
+              server.stop();
+          })
+    {
+    }
+    ~StopOnSignal()
+    {
+        // Wakes the watcher when the server ended on its own.
+        pthread_kill(thread_.native_handle(), SIGTERM);
+        thread_.join();
+    }
+
+private:
+    std::thread thread_;
+};
+
+} // namespace
+
+HttpServer::HttpServer(ServiceDispatcher dispatcher) : dispatcher_(std::move(dispatcher)) {}
+
+int HttpServer::run(int port)
+{
+    // The signals go to the watcher alone: every thread started from here on inherits the mask.
+    const sigset_t set = stopSignals();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+
+    httplib::Server server;
+    server.Post(R"(.*)", [this](const httplib::Request& request, httplib::Response& response) {
+        ServiceDispatcher::Reply reply;
+        try {
+            reply = dispatcher_.handle(request.get_header_value("SOAPAction"),
+                                       request.get_header_value("Content-Type"), request.body);
+        } catch (const std::exception& error) {
+            reply = {500, SoapAnswer::fault(SoapFault::Code::Server, error.what()), "text/xml; charset=utf-8"};
+        }
+        response.status = reply.status;
+        response.set_content(reply.body, reply.contentType.c_str());
+    });
+
+    const int bound = port == 0 ? server.bind_to_any_port("127.0.0.1") : (server.bind_to_port("127.0.0.1", port) ? port : -1);
+    if (bound < 0) {
+        std::cerr << "cannot listen on 127.0.0.1:" << port << std::endl;
+        return 1;
+    }
+    std::cout << "listening on " << bound << std::endl;
+    StopOnSignal stopper(server);
+    return server.listen_after_bind() ? 0 : 1;
+}
+
+} // namespace department
