@@ -70,7 +70,11 @@ int HttpServer::run(int port)
         response.set_content(reply.body, reply.contentType.c_str());
     });
 
-    const int bound = port == 0 ? server.bind_to_any_port("127.0.0.1") : (server.bind_to_port("127.0.0.1", port) ? port : -1);
+    int bound = port;
+    if (port == 0)
+        bound = server.bind_to_any_port("127.0.0.1");
+    else if (!server.bind_to_port("127.0.0.1", port))
+        bound = -1;
     if (bound < 0) {
         std::cerr << "cannot listen on 127.0.0.1:" << port << std::endl;
         return 1;

@@ -167,22 +167,32 @@ int OperatorCommands::switches()
 {
     SqliteDb db = StateFile::open(db_);
     SwitchBoard board(db);
-    std::optional<long long> times;
-    if (auto value = line_.value("--times"))
-        times = wholeNumber(*value, "--times");
     if (line_.has("--clear-all"))
         board.clearAll();
     for (const std::string& method : line_.values("--clear"))
         board.clear(methodAndValue(method, false).first);
+    setSwitches(board);
+    for (const SwitchBoard::Entry& entry : board.list())
+        std::cout << entry.method << ' ' << entry.kind << ' ' << entry.value
+                  << (entry.remaining ? " (" + std::to_string(*entry.remaining) + " more)" : std::string()) << '\n';
+    return 0;
+}
+
+void OperatorCommands::setSwitches(SwitchBoard& board)
+{
+    std::optional<long long> times;
+    if (auto value = line_.value("--times"))
+        times = wholeNumber(*value, "--times");
     for (const std::string& item : line_.values("--fault")) {
         auto [method, text] = methodAndValue(item, false);
         board.set(method, "fault", text, times);
     }
     for (const std::string& item : line_.values("--delay")) {
         auto [method, seconds] = methodAndValue(item, true);
-        if (!decimal::normalize(seconds) || seconds[0] == '-')
+        const auto normalized = decimal::normalize(seconds);
+        if (!normalized || seconds[0] == '-')
             throw DepartmentError("--delay takes METHOD=SECONDS");
-        board.set(method, "delay", *decimal::normalize(seconds), times);
+        board.set(method, "delay", *normalized, times);
     }
     for (const std::string& item : line_.values("--bad-structure")) {
         auto [method, kind] = methodAndValue(item, false);
@@ -198,10 +208,6 @@ int OperatorCommands::switches()
             throw DepartmentError("--refuse applies to SendReq and SendWREG");
         board.set(method, "refuse", text, times);
     }
-    for (const SwitchBoard::Entry& entry : board.list())
-        std::cout << entry.method << ' ' << entry.kind << ' ' << entry.value
-                  << (entry.remaining ? " (" + std::to_string(*entry.remaining) + " more)" : std::string()) << '\n';
-    return 0;
 }
 
 } // namespace department

@@ -5,6 +5,7 @@
 namespace department {
 
 class CommandLine;
+class SwitchBoard;
 
 // The operator's commands on the state file (everything but "serve"); README.md lists them.
 class OperatorCommands {
@@ -20,6 +21,7 @@ private:
     int received();
     int calls();
     int switches();
+    void setSwitches(SwitchBoard& board);
 
     const CommandLine& line_;
     std::string db_;
