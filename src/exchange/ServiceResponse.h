@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <pugixml.hpp>
+
+namespace exchange {
+
+// One response of the service, parsed. pugixml reads no document type definitions, so no
+// entity from outside is ever expanded; the transport has capped the size.
+class ServiceResponse {
+public:
+    // Throws core::AppError when the text is not XML.
+    explicit ServiceResponse(const QString& text);
+    ServiceResponse(const ServiceResponse&) = delete;
+    ServiceResponse& operator=(const ServiceResponse&) = delete;
+
+    const pugi::xml_document& document() const { return m_document; }
+
+    // The Body of the envelope; a SOAP fault raises "Сервис вернул ошибку!" with its text.
+    pugi::xml_node GetResponseBody() const;
+
+    // Body > method + "Response" > method + "Result", with the structure errors of a missing step.
+    pugi::xml_node methodResult(const QString& method) const;
+
+private:
+    pugi::xml_document m_document;
+};
+
+// The first direct child of `node` whose name matches `name` without regard to case (Russian
+// letters included); when `name` has no prefix, the child's namespace prefix is ignored.
+pugi::xml_node FindChildNode(const pugi::xml_node& node, const QString& name);
+
+// The element's text.
+QString nodeText(const pugi::xml_node& node);
+// Upper-case name of an element without its prefix, for record-name checks.
+QString localName(const pugi::xml_node& node);
+
+// "Неправильная структура ответа от сервиса\r\n(" + missing + ")!"
+[[noreturn]] void raiseStructureError(const QString& missing);
+
+// "YYYY-MM-DDThh:mm:ss" and "YYYY-MM-DD" as the service writes them; invalid values when the
+// text cannot be read.
+QDateTime ParseServiceDateTime(const QString& text);
+QDate ParseServiceDate(const QString& text);
+
+}  // namespace exchange
