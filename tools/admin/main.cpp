@@ -2,9 +2,11 @@
 //
 //   parvenox-admin create-database PATH
 //   parvenox-admin seed-demo PATH [--scale N] [--publish FILE] [--service-url URL]
+//   parvenox-admin make-test-certificate --owner NAME [--store FOLDER] [--rsa|--gost|--gost512] ...
 
 #include "DemoSeeder.h"
 #include "PublishFile.h"
+#include "TestCertificate.h"
 #include "core/AppError.h"
 #include "core/SchemaInstaller.h"
 #include "db/Database.h"
@@ -71,7 +73,10 @@ int run(const QStringList& args)
     }
     if (args.size() >= 2 && args[0] == QLatin1String("seed-demo"))
         return seedDemo(args);
+    if (args.size() >= 2 && args[0] == QLatin1String("make-test-certificate"))
+        return admin::makeTestCertificate(args.mid(1));
     std::fputs(kUsage, stderr);
+    std::fputs(admin::kTestCertificateUsage, stderr);
     return 2;
 }
 

@@ -1,0 +1,117 @@
+#include "exchange/signature/CertificateChoice.h"
+
+#include "core/AppError.h"
+#include "core/Prompts.h"
+#include "core/RunState.h"
+#include "core/SettingsList.h"
+#include "db/Database.h"
+#include "db/Statement.h"
+#include "db/Transaction.h"
+#include "exchange/signature/Certificates.h"
+
+namespace exchange::signature {
+namespace {
+
+const QString kSerialKey = QStringLiteral("ServiceSertID");
+
+}  // namespace
+
+CertificateChoice::CertificateChoice(Certificates& certificates, core::Prompts& prompts, core::RunState& state,
+                                     db::Database& database, core::SettingsList& settings)
+    : m_certificates(certificates), m_prompts(prompts), m_state(state), m_database(database), m_settings(settings)
+{
+}
+
+bool CertificateChoice::ChooseCertificate(bool askAlways)
+{
+    QString chosenOwner;
+    if (m_state.CertSerial.isEmpty() || askAlways) {
+        CertificateList list;
+        try {
+            list = m_certificates.ListCertificates(QStringLiteral("MY"));
+        } catch (const core::AppError&) {
+            // A store that cannot be opened offers nothing to choose, as an empty one.
+        }
+        // Only certificates with a name can be told apart in the list; each line keeps its own
+        // serial, so two certificates of one owner are chosen by the line the user picked.
+        QVector<CertificateList::Entry> named;
+        for (const CertificateList::Entry& entry : list.entries) {
+            if (!entry.owner.isEmpty())
+                named.append(entry);
+        }
+        if (named.isEmpty()) {
+            clear();
+            m_prompts.info(QStringLiteral("Нет доступных сертификатов в личном хранилище"));
+            return false;
+        }
+        QStringList lines{QStringLiteral("<без сертификата>")};
+        int current = 0;
+        for (const CertificateList::Entry& entry : named) {
+            if (entry.serial == m_state.CertSerial)
+                current = static_cast<int>(lines.size());
+            lines << entry.owner;
+        }
+        const std::optional<int> choice = m_prompts.chooseLine(
+            QStringLiteral("Сертификаты"), QStringLiteral("Выберите сертификат по умолчанию"), lines, current);
+        if (!choice || *choice < 0 || *choice >= lines.size())
+            return false;
+        if (*choice == 0) {
+            clear();
+        } else {
+            m_state.CertSerial = named[*choice - 1].serial;
+            chosenOwner = named[*choice - 1].owner;
+        }
+        if (!askAlways)
+            storeSerial();
+    }
+    if (m_state.CertSerial.isEmpty())
+        return false;
+    readCurrent(chosenOwner);
+    return true;
+}
+
+QString CertificateChoice::currentOwner()
+{
+    if (m_state.CertSerial.isEmpty()) {
+        m_data.clear();
+        m_owner.clear();
+        m_readSerial.clear();
+    } else if (m_readSerial != m_state.CertSerial || m_owner.isEmpty()) {
+        readCurrent(QString());
+    }
+    return m_owner;
+}
+
+void CertificateChoice::clear()
+{
+    m_state.CertSerial.clear();
+    m_data.clear();
+    m_owner.clear();
+    m_readSerial.clear();
+}
+
+void CertificateChoice::readCurrent(const QString& chosenOwner)
+{
+    const FoundCertificate found = m_certificates.FindCertificateBySerial(m_state.CertSerial, chosenOwner);
+    m_data = found.data;
+    m_owner = found.owner;
+    m_readSerial = m_state.CertSerial;
+}
+
+void CertificateChoice::storeSerial()
+{
+    db::TransactionGuard guard(m_database.transaction());
+    db::Statement update(m_database, QStringLiteral("Update SPARAMS SET FVALUE=:FVALUE where FIDENT=:FIDENT"));
+    update.bind({{QStringLiteral("FVALUE"), m_state.CertSerial}, {QStringLiteral("FIDENT"), kSerialKey}});
+    update.execute();
+    if (update.rowsAffected() == 0) {
+        db::Statement insert(m_database,
+                             QStringLiteral("Insert into SPARAMS (FIDENT, FVALUE) values (:FIDENT, :FVALUE)"));
+        insert.bind({{QStringLiteral("FIDENT"), kSerialKey}, {QStringLiteral("FVALUE"), m_state.CertSerial}});
+        insert.execute();
+    }
+    guard.commit();
+    m_settings.setValue(kSerialKey, m_state.CertSerial);
+}
+
+}  // namespace exchange::signature
