@@ -1,0 +1,217 @@
+#include "core/DataModule.h"
+
+#include "core/AppError.h"
+#include "core/BusyCursor.h"
+#include "core/DbServices.h"
+#include "core/FinanceSources.h"
+#include "core/IniFile.h"
+#include "core/LoginService.h"
+#include "core/Prompts.h"
+#include "core/SettingsReload.h"
+#include "core/StartupDialogs.h"
+#include "core/UserRegistry.h"
+#include "db/DbError.h"
+
+#include <QFileInfo>
+
+#include <cstdlib>
+
+namespace core {
+
+const QString DataModule::kDataBasePathKey = QStringLiteral("DataBasePath");
+const QString DataModule::kPasswordKey = QStringLiteral("Password");
+const QString DataModule::kFactoryPassword = QStringLiteral("masterkey");
+
+DataModule::DataModule(Prompts& prompts, StartupDialogs& dialogs, AppPaths paths, UserRegistry& registry)
+    : m_prompts(prompts),
+      m_dialogs(dialogs),
+      m_paths(std::move(paths)),
+      m_registry(registry),
+      m_errorHandler(m_database, m_prompts, m_paths.errorLogFile(), [this] { exitProcess(); }),
+      m_exitProcess([] { std::_Exit(EXIT_FAILURE); })
+{
+    m_database.setBeforeDisconnect([this] { DatabaseBeforeDisconnect(); });
+}
+
+DataModule::~DataModule()
+{
+    m_terminating = true;
+    m_database.setBeforeDisconnect({});
+    try {
+        m_database.disconnect();
+    } catch (const db::DbError&) {
+        // The server may be gone already; there is nothing left to close.
+    }
+}
+
+void DataModule::DataModuleCreate(const QStringList& arguments)
+{
+    m_state.InitInProgress = true;
+    m_ltypeCodes.clear();
+    for (const FinanceSource& source : FinanceSources())
+        m_ltypeCodes << source.code;
+
+    m_startArgument = parseStartArgument(arguments);
+    if (m_startArgument == StartArgument::Password) {
+        askAdminPassword();
+        m_terminationRequested = true;
+        return;
+    }
+    const QString siblingPath = siblingDatabasePath();
+    if (m_startArgument == StartArgument::DbPath) {
+        ChooseDatabasePath(ReadIniValue(m_paths.settingsFile, kDataBasePathKey, siblingPath));
+        m_terminationRequested = true;
+        return;
+    }
+    if (!QFileInfo::exists(m_paths.settingsFile))
+        copyRegistryConnectionValues();
+    QString path = ReadIniValue(m_paths.settingsFile, kDataBasePathKey);
+    if (path.isEmpty()) {
+        if (!ChooseDatabasePath(siblingPath)) {
+            m_terminationRequested = true;
+            return;
+        }
+        path = ReadIniValue(m_paths.settingsFile, kDataBasePathKey);
+    }
+
+    m_dialogs.showSplash();
+    connect(path);
+
+    m_fieldCaptions.clear();
+    m_settings.clear();
+    LoginService login(m_database, m_state, m_prompts);
+    const QString user = m_dialogs.login(login);
+    if (user.isEmpty()) {
+        m_terminationRequested = true;
+        return;
+    }
+    m_state.CurrentUserName = user;
+
+    m_state.ReadOnlyDatabase = isOutdatedDatabase();
+    CheckUpgrade();
+    ReopenSprav();
+    m_state.InitInProgress = false;
+}
+
+MainWindowKind DataModule::chooseMainWindow() const
+{
+    return core::chooseMainWindow(m_startArgument, m_state);
+}
+
+void DataModule::askAdminPassword()
+{
+    const QString stored = ReadIniValue(m_paths.settingsFile, kPasswordKey, kFactoryPassword);
+    // Masked although the old program showed it: the password is a secret even on this screen.
+    const std::optional<QString> entered = m_prompts.enterText(
+        QStringLiteral("Введите пароль sysdba"), QStringLiteral("Пароль системного администратора InterBase:"), stored, true);
+    if (entered && !entered->trimmed().isEmpty())
+        WriteIniValue(m_paths.settingsFile, kPasswordKey, entered->trimmed());
+}
+
+QString DataModule::siblingDatabasePath() const
+{
+    QString path;
+    if (QFileInfo::exists(m_paths.siblingSettingsFile))
+        path = ReadIniValue(m_paths.siblingSettingsFile, kDataBasePathKey, m_paths.siblingDefaultDatabase);
+    return path.isEmpty() ? m_paths.siblingDefaultDatabase : path;
+}
+
+bool DataModule::ChooseDatabasePath(const QString& defaultPath)
+{
+    const std::optional<QString> path = m_dialogs.chooseDatabasePath(defaultPath);
+    if (!path)
+        return false;
+    WriteIniValue(m_paths.settingsFile, kDataBasePathKey, *path);
+    return true;
+}
+
+// Older versions kept the connection in the user's registry: the first start carries those
+// values over, and creates the settings file with both keys even when they are empty.
+void DataModule::copyRegistryConnectionValues()
+{
+    IniFile file(m_paths.settingsFile);
+    file.setValue(QStringLiteral("MAIN"), kDataBasePathKey, m_registry.value(kDataBasePathKey).toString());
+    file.setValue(QStringLiteral("MAIN"), kPasswordKey, m_registry.value(kPasswordKey).toString());
+    file.save();
+}
+
+void DataModule::connect(const QString& path)
+{
+    db::Database::Params params;
+    params.path = path;
+    params.user = QStringLiteral("sysdba");
+    params.password = ReadIniValue(m_paths.settingsFile, kPasswordKey, kFactoryPassword);
+    m_database.connect(params);
+    m_database.transaction().start();
+}
+
+bool DataModule::isOutdatedDatabase()
+{
+    const QVariant version = db::Statement(m_database, QStringLiteral("Select DB_VERSION from DB_INFO")).scalar();
+    bool isNumber = false;
+    const int number = version.toString().trimmed().toInt(&isNumber);
+    return isNumber && number <= 430;
+}
+
+void DataModule::CheckUpgrade()
+{
+    if (!m_state.isAdministrator())
+        return;
+    // The upgrade file, the version prompt and the automatic reference files join here.
+}
+
+void DataModule::ReopenSprav()
+{
+    BusyCursor busy(m_prompts);
+    for (SharedQuery* query : {&m_queries.qSP_REQGROUP, &m_queries.qS_LPU, &m_queries.qSP_REQLPU, &m_queries.qDb_Tables})
+        ReopenQuery(m_database, *query);
+    reopenDbFields();
+    try {
+        ReopenQuery(m_database, m_queries.qSP_REQREASON);
+    } catch (const db::DbError&) {
+        throw AppError(QStringLiteral("Версия программы \"Quendal\" должна быть не ниже 13.1.1.290."));
+    }
+    reloadSettings(m_database, m_settings);
+    m_state.CertSerial = m_settings.value(QStringLiteral("ServiceSertID"));
+}
+
+void DataModule::reopenDbFields()
+{
+    ReopenQuery(m_database, m_queries.qDb_Fields);
+    m_fieldCaptions.rebuild(m_queries.qDb_Fields.data());
+}
+
+void DataModule::DatabaseBeforeDisconnect()
+{
+    if (m_terminating || !m_requestsWindowVisible || !m_requestsWindowVisible())
+        return;
+    m_prompts.error(QStringLiteral("Отсутствует соединение с сервером! Все несохраненные данные будут потеряны."));
+    exitProcess();
+}
+
+void DataModule::exitProcess()
+{
+    m_exitProcess();
+}
+
+qint64 DataModule::ExecSql(const QString& sql, db::Statement::Bindings bindings, bool commit)
+{
+    return core::ExecSql(m_database, sql, bindings, commit);
+}
+
+qint64 DataModule::NextAutoIncId()
+{
+    return core::NextAutoIncId(m_database);
+}
+
+QDateTime DataModule::ServerNow()
+{
+    return core::ServerNow(m_database);
+}
+
+void DataModule::writeJournal(const JournalEntry& entry)
+{
+    core::writeJournal(m_database, m_state.CurrentUserName, entry);
+}
+
+}  // namespace core

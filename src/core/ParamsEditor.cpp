@@ -1,0 +1,49 @@
+#include "core/ParamsEditor.h"
+
+#include "db/Database.h"
+#include "db/Statement.h"
+#include "db/Transaction.h"
+
+namespace core {
+
+void ParamsEditor::load()
+{
+    m_values.clear();
+    m_keys.clear();
+    const db::Dataset rows = db::Statement(m_database, QStringLiteral("select * from sparams")).open();
+    const int ident = rows.requireField(QStringLiteral("FIDENT"));
+    const int value = rows.requireField(QStringLiteral("FVALUE"));
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        const QString key = rows.value(row, ident).toString().trimmed();
+        m_values.insert(key.toUpper(), rows.value(row, value));
+        m_keys.insert(key.toUpper(), key);
+    }
+}
+
+void ParamsEditor::store(const QString& key, const QVariant& value)
+{
+    db::TransactionGuard guard(m_database.transaction());
+    const QString upper = key.toUpper();
+    db::Statement statement(m_database);
+    if (m_keys.contains(upper)) {
+        statement.prepare(QStringLiteral("update sparams set FVALUE=:FVALUE where FIDENT=:OLD_FIDENT"));
+        statement.setText(QStringLiteral("OLD_FIDENT"), m_keys.value(upper));
+    } else {
+        statement.prepare(QStringLiteral("insert into sparams\n  (FIDENT, FVALUE)\nvalues\n  (:FIDENT, :FVALUE)"));
+        statement.setText(QStringLiteral("FIDENT"), key);
+    }
+    statement.bind(QStringLiteral("FVALUE"), value);
+    statement.execute();
+    guard.commit();
+    m_values.insert(upper, value);
+    m_keys.insert(upper, m_keys.value(upper, key));
+}
+
+void ParamsEditor::storeDialogValues(const QString& lpu, const QString& servicePassword, const QString& certSerial)
+{
+    store(QStringLiteral("LPU"), lpu.isEmpty() ? QVariant() : QVariant(lpu));
+    store(QStringLiteral("ServicePassword"), servicePassword.trimmed());
+    store(QStringLiteral("ServiceSertID"), certSerial);
+}
+
+}  // namespace core

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/CheckResult.h"
+
+#include <QString>
+
+namespace db {
+class Database;
+}
+
+namespace core {
+
+// The benefit categories of a person for a financing source ("1" federal, else regional and
+// BSK): a category in force is needed (always when `strict`, or when the person is in a
+// register or has a current medicine now), and for regional sources every category's diagnosis
+// must be one the federal benefit allows.
+CheckResult CheckPersonCategories(db::Database& database, qint64 idp, const QString& ltype, bool strict);
+
+// The categories and the documents of a live person; the failing messages joined by "; ",
+// categories first.
+CheckResult CheckPersonRecord(db::Database& database, qint64 idp, const QString& ltype, bool strict);
+
+// Every live person with a current medicine, checked like CheckPersonRecord in strict mode; the
+// report has one line per person at fault, CR LF between lines.
+CheckResult CheckRegisterDocuments(db::Database& database);
+
+}  // namespace core

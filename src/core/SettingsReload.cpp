@@ -1,0 +1,52 @@
+#include "core/SettingsReload.h"
+
+#include "core/DbServices.h"
+#include "core/SettingsList.h"
+#include "db/Database.h"
+#include "db/Statement.h"
+#include "db/Transaction.h"
+
+namespace core {
+namespace {
+
+// Puts a derived value into the list and the table: a line that exists with an empty value
+// replaces its table row.
+void storeDerived(db::Database& database, SettingsList& settings, const QString& key, const QString& value)
+{
+    db::TransactionGuard guard(database.transaction());
+    if (settings.contains(key))
+        ExecSql(database, QStringLiteral("delete from SPARAMS WHERE FIDENT=:FIDENT"), {{QStringLiteral("FIDENT"), key}});
+    settings.setValue(key, value);
+    ExecSql(database, QStringLiteral("insert into SPARAMS(FVALUE, FIDENT) values(:FVALUE, :FIDENT)"),
+            {{QStringLiteral("FVALUE"), value}, {QStringLiteral("FIDENT"), key}});
+    guard.commit();
+}
+
+QString institutionByRegistrationNumber(db::Database& database, const QString& ogrn)
+{
+    db::Statement statement(database, QStringLiteral("select id from SP_REQLPU WHERE C_OGRN=:C_OGRN"));
+    return statement.setText(QStringLiteral("C_OGRN"), ogrn).scalar().toString().trimmed();
+}
+
+}  // namespace
+
+void reloadSettings(db::Database& database, SettingsList& settings)
+{
+    settings.clear();
+    const db::Dataset rows = db::Statement(database, QStringLiteral("SELECT FIDENT,FVALUE FROM sparams")).open();
+    for (int row = 0; row < rows.rowCount(); ++row)
+        settings.append(rows.value(row, 0).toString().trimmed(), rows.value(row, 1).toString());
+
+    const QString peopleOgrn = settings.value(QStringLiteral("@PEOPLE-C_OGRN"));
+    if (settings.value(QStringLiteral("LPU")).isEmpty() && !peopleOgrn.isEmpty())
+        storeDerived(database, settings, QStringLiteral("LPU"), institutionByRegistrationNumber(database, peopleOgrn));
+
+    const QString siblingPassword = settings.value(QStringLiteral("Stavrel-Password"));
+    if (settings.value(QStringLiteral("ServicePassword")).isEmpty() && !siblingPassword.isEmpty())
+        storeDerived(database, settings, QStringLiteral("ServicePassword"), siblingPassword);
+
+    if (settings.value(QStringLiteral("ActualDate_Req_BSK")).isEmpty())
+        storeDerived(database, settings, QStringLiteral("ActualDate_Req_BSK"), QStringLiteral("2020-01-01"));
+}
+
+}  // namespace core

@@ -1,0 +1,144 @@
+#include "CoreSeed.h"
+
+#include "core/IniFile.h"
+#include "core/ParamsEditor.h"
+#include "core/SettingsList.h"
+#include "core/SettingsReload.h"
+#include "support/TestDatabase.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace core;
+
+namespace {
+
+class SettingsTest : public ::testing::Test {
+protected:
+    QVariant stored(const QString& key)
+    {
+        return coreseed::scalar(m_db.database(), QStringLiteral("select FVALUE from SPARAMS where FIDENT=:K"),
+                                {{QStringLiteral("K"), key}});
+    }
+    int rows(const QString& key)
+    {
+        return coreseed::scalar(m_db.database(), QStringLiteral("select count(*) from SPARAMS where FIDENT=:K"),
+                                {{QStringLiteral("K"), key}}).toInt();
+    }
+
+    testsupport::TestDatabase m_db;
+    SettingsList m_settings;
+};
+
+TEST_F(SettingsTest, ReloadDerivesTheInstitutionPasswordAndBskPeriod)
+{
+    db::Database& database = m_db.database();
+    coreseed::addInstitution(database, QStringLiteral("LPU7"), QStringLiteral("1027700000007"), QStringLiteral("ЦРБ"));
+    coreseed::setParam(database, QStringLiteral("@PEOPLE-C_OGRN"), QStringLiteral("1027700000007"));
+    coreseed::setParam(database, QStringLiteral("Stavrel-Password"), QStringLiteral("s3cret"));
+    coreseed::setParam(database, QStringLiteral("LPU"), QString());  // present but empty
+
+    reloadSettings(database, m_settings);
+
+    EXPECT_EQ(m_settings.value(QStringLiteral("LPU")), QStringLiteral("LPU7"));
+    EXPECT_EQ(m_settings.value(QStringLiteral("ServicePassword")), QStringLiteral("s3cret"));
+    EXPECT_EQ(m_settings.value(QStringLiteral("ActualDate_Req_BSK")), QStringLiteral("2020-01-01"));
+    EXPECT_EQ(stored(QStringLiteral("LPU")).toString(), QStringLiteral("LPU7"));
+    EXPECT_EQ(rows(QStringLiteral("LPU")), 1);
+    EXPECT_EQ(stored(QStringLiteral("ServicePassword")).toString(), QStringLiteral("s3cret"));
+    EXPECT_EQ(stored(QStringLiteral("ActualDate_Req_BSK")).toString(), QStringLiteral("2020-01-01"));
+    // Committed: another connection sees the derived rows.
+    auto other = m_db.openSecondConnection();
+    EXPECT_EQ(coreseed::scalar(*other, QStringLiteral("select FVALUE from SPARAMS where FIDENT='LPU'")).toString(),
+              QStringLiteral("LPU7"));
+}
+
+TEST_F(SettingsTest, ReloadKeepsWhatIsSetAndTheServersOrder)
+{
+    db::Database& database = m_db.database();
+    coreseed::setParam(database, QStringLiteral("LPU"), QStringLiteral("MINE"));
+    coreseed::setParam(database, QStringLiteral("@PEOPLE-C_OGRN"), QStringLiteral("1027700000007"));
+    coreseed::setParam(database, QStringLiteral("ActualDate_Req_BSK"), QStringLiteral("2024-01-01;2025-01-01"));
+
+    reloadSettings(database, m_settings);
+
+    EXPECT_EQ(m_settings.value(QStringLiteral("LPU")), QStringLiteral("MINE"));
+    EXPECT_EQ(m_settings.value(QStringLiteral("lpu")), QStringLiteral("MINE"));  // names match without case
+    EXPECT_EQ(m_settings.value(QStringLiteral("ActualDate_Req_BSK")), QStringLiteral("2024-01-01;2025-01-01"));
+    EXPECT_TRUE(m_settings.value(QStringLiteral("ServicePassword")).isEmpty());
+    EXPECT_FALSE(m_settings.contains(QStringLiteral("ServicePassword")));
+    const db::Dataset order = db::Statement(database, QStringLiteral("SELECT FIDENT FROM sparams")).open();
+    ASSERT_EQ(order.rowCount(), m_settings.size());
+    for (int row = 0; row < order.rowCount(); ++row)
+        EXPECT_TRUE(m_settings.lines().at(row).startsWith(order.value(row, 0).toString().trimmed() + QLatin1Char('=')));
+}
+
+TEST_F(SettingsTest, AnUnknownRegistrationNumberGivesAnEmptyInstitutionRow)
+{
+    coreseed::setParam(m_db.database(), QStringLiteral("@PEOPLE-C_OGRN"), QStringLiteral("0000000000000"));
+    reloadSettings(m_db.database(), m_settings);
+    EXPECT_TRUE(m_settings.contains(QStringLiteral("LPU")));
+    EXPECT_TRUE(m_settings.value(QStringLiteral("LPU")).isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("LPU")), 1);
+    EXPECT_EQ(stored(QStringLiteral("LPU")).toString(), QString());
+}
+
+TEST_F(SettingsTest, ParamsDialogStoresItsThreeRows)
+{
+    coreseed::setParam(m_db.database(), QStringLiteral("ServicePassword"), QStringLiteral("old"));
+    ParamsEditor editor(m_db.database());
+    editor.load();
+    EXPECT_EQ(editor.value(QStringLiteral("ServicePassword")), QStringLiteral("old"));
+
+    editor.storeDialogValues(QStringLiteral("LPU1"), QStringLiteral("  new  "), QStringLiteral("01 AB"));
+    EXPECT_EQ(stored(QStringLiteral("LPU")).toString(), QStringLiteral("LPU1"));
+    EXPECT_EQ(stored(QStringLiteral("ServicePassword")).toString(), QStringLiteral("new"));
+    EXPECT_EQ(stored(QStringLiteral("ServiceSertID")).toString(), QStringLiteral("01 AB"));
+    EXPECT_EQ(rows(QStringLiteral("ServicePassword")), 1);
+
+    editor.storeDialogValues(QString(), QStringLiteral("new"), QString());
+    EXPECT_TRUE(stored(QStringLiteral("LPU")).isNull());
+    EXPECT_EQ(rows(QStringLiteral("LPU")), 1);
+}
+
+TEST(IniFileTest, AbsentKeysTakeTheDefaultPresentEmptyKeysDoNot)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sub/Parvenox.ini"));
+    EXPECT_EQ(ReadIniValue(path, QStringLiteral("Password"), QStringLiteral("masterkey")), QStringLiteral("masterkey"));
+    WriteIniValue(path, QStringLiteral("Password"), QString());
+    EXPECT_EQ(ReadIniValue(path, QStringLiteral("password"), QStringLiteral("masterkey")), QString());
+    WriteIniValue(path, QStringLiteral("FilenameEdit1_Text"), QStringLiteral("/home/u/файл.dbf"), QStringLiteral("TfmImport"));
+    WriteIniValue(path, QStringLiteral("DataBasePath"), QStringLiteral("/data/base.fdb"));
+    EXPECT_EQ(ReadIniValue(path, QStringLiteral("DATABASEPATH")), QStringLiteral("/data/base.fdb"));
+    EXPECT_EQ(ReadIniValue(path, QStringLiteral("FilenameEdit1_Text"), {}, QStringLiteral("tfmimport")),
+              QStringLiteral("/home/u/файл.dbf"));
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()),
+              QStringLiteral("[MAIN]\nPassword=\nDataBasePath=/data/base.fdb\n\n[TfmImport]\nFilenameEdit1_Text=/home/u/файл.dbf\n"));
+}
+
+TEST(IniFileTest, ReadsTheSiblingsWindowsFileAndKeepsForeignLines)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("QUENDAL.INI"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    // Windows-1251 bytes of "Сервер" and CR LF line ends, as the sibling program writes them.
+    file.write("; \xD1\xE5\xF0\xE2\xE5\xF0\r\n[Main]\r\nDataBasePath = srv:C:\\Q\\QUENDAL.GDB \r\n");
+    file.close();
+    EXPECT_EQ(ReadIniValue(path, QStringLiteral("DataBasePath")), QStringLiteral("srv:C:\\Q\\QUENDAL.GDB"));
+
+    IniFile ini(path);
+    ini.setValue(QStringLiteral("MAIN"), QStringLiteral("Other"), QStringLiteral("1"));
+    ini.save();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()),
+              QStringLiteral("; Сервер\n[Main]\nDataBasePath = srv:C:\\Q\\QUENDAL.GDB \nOther=1\n"));
+}
+
+}  // namespace
