@@ -1,0 +1,138 @@
+// Reads a DBF file of 100 000 records and 20 fields, every field of every record as text, with
+// our component and with Debian's python3-dbf in the same run; prints our time divided by its.
+
+#include "files/dbf/TDbfBr.h"
+#include "support/RatioReporter.h"
+
+#include <QDate>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+using files::DbfFieldType;
+
+constexpr int kRecords = 100000;
+
+struct BenchField {
+    const char* name;
+    DbfFieldType type;
+    int decimals;
+    int size;
+};
+
+// A reference file of the kind the Department sends: names, codes, prices, dates, flags.
+constexpr std::array<BenchField, 20> kFields = {{
+    {"ID", DbfFieldType::Numeric, 0, 10},        {"CODE", DbfFieldType::Character, 0, 12},
+    {"NAME", DbfFieldType::Character, 0, 60},    {"NAME_LAT", DbfFieldType::Character, 0, 40},
+    {"FORM", DbfFieldType::Character, 0, 30},    {"DOSAGE", DbfFieldType::Character, 0, 20},
+    {"PACK", DbfFieldType::Character, 0, 25},    {"MAKER", DbfFieldType::Character, 0, 50},
+    {"COUNTRY", DbfFieldType::Character, 0, 20}, {"MNN_ID", DbfFieldType::Numeric, 0, 8},
+    {"PRICE", DbfFieldType::Numeric, 2, 12},     {"PRICE_OPT", DbfFieldType::Numeric, 2, 12},
+    {"VAT", DbfFieldType::Numeric, 1, 5},        {"KO", DbfFieldType::Float, 3, 14},
+    {"QTY", DbfFieldType::Numeric, 0, 6},        {"DATE_BEG", DbfFieldType::Date, 0, 8},
+    {"DATE_END", DbfFieldType::Date, 0, 8},      {"DATE_REG", DbfFieldType::Date, 0, 8},
+    {"VITAL", DbfFieldType::Logical, 0, 1},      {"DEL", DbfFieldType::Character, 0, 1},
+}};
+
+QString valueFor(const BenchField& field, int record)
+{
+    switch (field.type) {
+    case DbfFieldType::Numeric:
+    case DbfFieldType::Float:
+    {
+        int limit = 1;  // whole digits that leave room for the point and the decimals
+        for (int i = 0; i < std::min(field.size - field.decimals - 2, 6); ++i)
+            limit *= 10;
+        return field.decimals == 0 ? QString::number(record % limit)
+                                   : QStringLiteral("%1.%2").arg(record % limit).arg(record % 10);
+    }
+    case DbfFieldType::Date:
+        return QDate(2020, 1, 1).addDays(record % 3000).toString(QStringLiteral("dd.MM.yyyy"));
+    case DbfFieldType::Logical:
+        return record % 3 == 0 ? QStringLiteral("YES") : QStringLiteral("NO");
+    default:
+        return field.size == 1 ? QStringLiteral("-")
+                               : QStringLiteral("Препарат %1 таблетки").arg(record).left(field.size);
+    }
+}
+
+struct BenchFile {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("SP_BENCH.DBF"));
+
+    BenchFile()
+    {
+        files::TDbfBr dbf;
+        dbf.SetTableName(path);
+        for (const BenchField& field : kFields)
+            dbf.AddFieldDefs(QString::fromLatin1(field.name), field.type, field.decimals, field.size);
+        dbf.CreateTable();
+        dbf.CodePage(files::DbfCodePage::Oem);
+        for (int record = 0; record < kRecords; ++record) {
+            dbf.Append();
+            for (int n = 1; n <= int(kFields.size()); ++n)
+                dbf.SetFieldData(n, valueFor(kFields[std::size_t(n - 1)], record));
+        }
+        dbf.Post();
+        dbf.Close();
+    }
+};
+
+const BenchFile& benchFile()
+{
+    static const BenchFile file;
+    return file;
+}
+
+void Read_TDbfBr(benchmark::State& state)
+{
+    const QString path = benchFile().path;
+    for (auto _ : state) {
+        files::TDbfBr dbf;
+        dbf.SetTableName(path);
+        dbf.Open();
+        std::int64_t records = 0;
+        std::int64_t total = 0;
+        for (;;) {
+            ++records;
+            for (int n = 1; n <= dbf.FieldCount(); ++n)
+                total += dbf.GetFieldData(n).size();
+            if (dbf.Eof())
+                break;
+            dbf.Next();
+        }
+        dbf.Close();
+        if (records != kRecords)
+            state.SkipWithError("wrong record count");
+        benchmark::DoNotOptimize(total);
+    }
+}
+
+// The peer's run includes starting the interpreter (about 0.1 s), small beside its reading.
+void Read_PythonDbf(benchmark::State& state)
+{
+    const QString path = benchFile().path;
+    for (auto _ : state) {
+        QProcess peer;
+        peer.start(QStringLiteral(PARVENOX_PEER_PYTHON), {QStringLiteral(PARVENOX_PEER_READER), path});
+        peer.waitForFinished(-1);
+        const QList<QByteArray> answer = peer.readAllStandardOutput().trimmed().split(' ');
+        if (peer.exitCode() != 0 || answer.value(0).toInt() != kRecords)
+            state.SkipWithError("the peer did not read the file");
+    }
+}
+
+BENCHMARK(Read_PythonDbf)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(Read_TDbfBr)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    return bench::runWithRatios(argc, argv, {{"Read_TDbfBr", "Read_PythonDbf"}});
+}

@@ -1,0 +1,83 @@
+// Feeds arbitrary bytes to the DBF component as a file from outside: it opens them, reads every
+// field of every record, changes a field and appends a record. A refusal (DbfError) is the
+// expected answer to a bad file; anything else escaping, or a memory fault, is a finding.
+
+#include "files/dbf/DbfError.h"
+#include "files/dbf/TDbfBr.h"
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+
+#include <unistd.h>
+
+namespace {
+
+QString scratchPath()
+{
+    const QString folder = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    return QStringLiteral("%1/parvenox-fuzz-%2.DBF").arg(folder).arg(::getpid());
+}
+
+void readAll(files::TDbfBr& dbf)
+{
+    for (int guard = 0; guard < 100000; ++guard) {
+        dbf.Deleted();
+        for (int n = 0; n <= dbf.FieldCount() + 1; ++n) {
+            try {
+                dbf.GetFieldName(n);
+                dbf.GetFieldType(n);
+                dbf.GetFieldData(n);
+            } catch (const files::DbfError&) {
+            }
+        }
+        if (dbf.Eof())
+            break;
+        dbf.Next();
+    }
+}
+
+// Writes a text made of the input into each field: numbers, dates and words from the file itself.
+void writeSome(files::TDbfBr& dbf, const std::uint8_t* data, std::size_t size)
+{
+    dbf.Append();
+    for (int n = 1; n <= dbf.FieldCount(); ++n) {
+        const std::size_t from = std::size_t(n * 7) % size;
+        const QString text = QString::fromLatin1(reinterpret_cast<const char*>(data) + from,
+                                                 qsizetype(std::min<std::size_t>(size - from, 12)));
+        try {
+            dbf.SetFieldData(n, text);
+        } catch (const files::DbfError&) {
+        }
+    }
+    dbf.Post();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const QString path = scratchPath();
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 0;
+        file.write(reinterpret_cast<const char*>(data), qint64(size));
+    }
+    files::TDbfBr dbf;
+    dbf.SetTableName(path);
+    try {
+        dbf.Open();
+        readAll(dbf);
+        if (size > 0)
+            writeSome(dbf, data, size);
+        dbf.Reopen();
+        readAll(dbf);
+        dbf.Close();
+    } catch (const files::DbfError&) {
+    }
+    return 0;
+}

@@ -1,0 +1,140 @@
+// Values stored into fields of each type, the bytes they leave in the file and the text read back.
+
+#include "DbfTestFiles.h"
+#include "files/dbf/DbfError.h"
+#include "files/dbf/TDbfBr.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using files::DbfCodePage;
+using files::DbfError;
+using files::DbfFieldType;
+using files::TDbfBr;
+
+namespace {
+
+struct FieldSpec {
+    DbfFieldType type;
+    int size;
+    int decimals;
+};
+
+// A new file of one field, its code page set, positioned on a blank first record.
+class OneFieldFile {
+public:
+    OneFieldFile(FieldSpec spec, DbfCodePage page)
+    {
+        m_dbf.SetTableName(path());
+        m_dbf.AddFieldDefs(QStringLiteral("VALUE"), spec.type, spec.decimals, spec.size);
+        m_dbf.CreateTable();
+        m_dbf.CodePage(page);
+        m_dbf.Append();
+    }
+
+    QString path() const { return m_dir.filePath(QStringLiteral("ONE.DBF")); }
+    TDbfBr& dbf() { return m_dbf; }
+
+    // The field's bytes as they lie in the file (the record follows the 65-byte header).
+    QByteArray storedBytes(int length) const { return dbftest::readFile(path()).mid(65 + 1, length); }
+
+private:
+    QTemporaryDir m_dir;
+    TDbfBr m_dbf;
+};
+
+struct StoreCase {
+    FieldSpec spec;
+    DbfCodePage page;
+    QString input;
+    QByteArray stored;
+    QString readBack;
+};
+
+class DbfStore : public testing::TestWithParam<StoreCase> {};
+
+TEST_P(DbfStore, StoresTheBytesAndReadsTheTextBack)
+{
+    const StoreCase& c = GetParam();
+    OneFieldFile file(c.spec, c.page);
+    file.dbf().SetFieldData(1, c.input);
+    file.dbf().Post();
+    file.dbf().Close();
+    EXPECT_EQ(file.storedBytes(int(c.stored.size())), c.stored);
+
+    file.dbf().Open();
+    EXPECT_EQ(file.dbf().GetFieldData(1), c.readBack);
+}
+
+const FieldSpec kNumeric{DbfFieldType::Numeric, 10, 2};
+const FieldSpec kDate{DbfFieldType::Date, 8, 0};
+const FieldSpec kLogical{DbfFieldType::Logical, 1, 0};
+const FieldSpec kText{DbfFieldType::Character, 10, 0};
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, DbfStore,
+    testing::Values(
+        StoreCase{kNumeric, DbfCodePage::Oem, QStringLiteral("12.5"), "     12.50", QStringLiteral("12,50")},
+        StoreCase{kNumeric, DbfCodePage::Oem, QStringLiteral("12,5"), "     12.50", QStringLiteral("12,50")},
+        StoreCase{kNumeric, DbfCodePage::Oem, QStringLiteral("-0.125"), "     -0.13", QStringLiteral("-0,13")},
+        StoreCase{kNumeric, DbfCodePage::Oem, QStringLiteral("999999.999"), "1000000.00", QStringLiteral("1000000,00")},
+        StoreCase{{DbfFieldType::Numeric, 5, 0}, DbfCodePage::Oem, QStringLiteral("42"), "   42", QStringLiteral("42")},
+        StoreCase{{DbfFieldType::Float, 12, 3}, DbfCodePage::Oem, QStringLiteral("1.5E3"), "    1500.000",
+                  QStringLiteral("1500,000")},
+        StoreCase{kDate, DbfCodePage::Oem, QStringLiteral("01.02.2027"), "20270201", QStringLiteral("01.02.2027")},
+        StoreCase{kDate, DbfCodePage::Oem, QStringLiteral("1.2.2027"), "20270201", QStringLiteral("01.02.2027")},
+        StoreCase{kLogical, DbfCodePage::Oem, QStringLiteral("yes"), "T", QStringLiteral("True")},
+        StoreCase{kLogical, DbfCodePage::Oem, QStringLiteral("NO"), "F", QStringLiteral("False")},
+        // The texts the component reads must be writable again.
+        StoreCase{kLogical, DbfCodePage::Oem, QStringLiteral("False"), "F", QStringLiteral("False")},
+        StoreCase{kLogical, DbfCodePage::Oem, QStringLiteral("maybe"), " ", QString()},
+        StoreCase{kText, DbfCodePage::Oem, QStringLiteral("Аспирин  "), "\x80\xE1\xAF\xA8\xE0\xA8\xAD   ",
+                  QStringLiteral("Аспирин")},
+        StoreCase{kText, DbfCodePage::Windows, QStringLiteral("Аспирин"), "\xC0\xF1\xEF\xE8\xF0\xE8\xED   ",
+                  QStringLiteral("Аспирин")},
+        // DOS 866 has no "І": the Latin letter stands in for it.
+        StoreCase{kText, DbfCodePage::Oem, QStringLiteral("Іван"), "I\xA2\xA0\xAD      ", QStringLiteral("Iван")}));
+
+struct RejectCase {
+    FieldSpec spec;
+    QString input;
+    QString message;
+};
+
+class DbfReject : public testing::TestWithParam<RejectCase> {};
+
+TEST_P(DbfReject, NamesTheRecordAndFieldAndLeavesTheFieldAsItWas)
+{
+    const RejectCase& c = GetParam();
+    OneFieldFile file(c.spec, DbfCodePage::Oem);
+    try {
+        file.dbf().SetFieldData(1, c.input);
+        FAIL() << "accepted " << c.input.toStdString();
+    } catch (const DbfError& error) {
+        EXPECT_EQ(error.message(), c.message);
+    }
+    EXPECT_EQ(file.dbf().GetFieldData(1), QString());
+}
+
+const QString kTooLong = QStringLiteral("SetFieldData: Недопустимый размер данных\rРяд: 1, Поле: 1");
+const QString kBadData = QStringLiteral("SetFieldData: Ошибка данных - Ряд: 1, Поле: 1\r\n");
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, DbfReject,
+    testing::Values(RejectCase{kNumeric, QStringLiteral("12345678.5"), kTooLong},
+                    RejectCase{kNumeric, QStringLiteral("12 кг"), kBadData + QStringLiteral("'12 кг' не является правильным числом")},
+                    RejectCase{{DbfFieldType::Character, 3, 0}, QStringLiteral("ABCD"), kTooLong},
+                    RejectCase{kDate, QStringLiteral("31.02.2027"), kBadData + QStringLiteral("'31.02.2027' не является правильной датой")},
+                    RejectCase{kDate, QStringLiteral("01.02.2027 10:00"), kTooLong},
+                    RejectCase{kText, QStringLiteral("5 €"), kBadData + QStringLiteral("Символ '€' нельзя записать в кодировке файла")}));
+
+TEST(DbfStoreEmpty, AnEmptyTextLeavesTheFieldAsItWas)
+{
+    OneFieldFile file(kText, DbfCodePage::Oem);
+    file.dbf().SetFieldData(1, QStringLiteral("Анальгин"));
+    file.dbf().SetFieldData(1, QStringLiteral("   "));
+    EXPECT_EQ(file.dbf().GetFieldData(1), QStringLiteral("Анальгин"));
+}
+
+}  // namespace
