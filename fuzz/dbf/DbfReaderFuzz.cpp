@@ -16,11 +16,16 @@
 
 namespace {
 
-QString scratchPath()
-{
-    const QString folder = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-    return QStringLiteral("%1/parvenox-fuzz-%2.DBF").arg(folder).arg(::getpid());
-}
+// The file each input is written to; removed when the fuzzer exits.
+struct ScratchFile {
+    QString path;
+    ScratchFile()
+    {
+        const QString folder = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+        path = QStringLiteral("%1/parvenox-fuzz-%2.DBF").arg(folder).arg(::getpid());
+    }
+    ~ScratchFile() { QFile::remove(path); }
+};
 
 void readAll(files::TDbfBr& dbf)
 {
@@ -60,7 +65,8 @@ void writeSome(files::TDbfBr& dbf, const std::uint8_t* data, std::size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const QString path = scratchPath();
+    static const ScratchFile scratch;
+    const QString& path = scratch.path;
     {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
