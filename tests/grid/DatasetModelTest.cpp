@@ -177,6 +177,9 @@ TEST_F(DatasetModelTest, FooterSumsAreExactAndFollowEdits)
     open(QStringLiteral("select * from GRID_ROWS where ID > 100\norder by 1"));
     EXPECT_EQ(footer.cell(2).text, QString());  // the sum of nothing is an empty quantity
     EXPECT_EQ(footer.cell(3).text, QStringLiteral("0,00"));
+    m_model.close();
+    EXPECT_EQ(footer.cell(3).text, QString());
+    EXPECT_EQ(footer.cell(1).text, QStringLiteral("Итого"));
 }
 
 TEST_F(DatasetModelTest, EditsGoThroughTheWindowsCommitAndARefusalKeepsTheValue)

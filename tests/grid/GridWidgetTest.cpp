@@ -9,6 +9,7 @@
 #include "ui/widgets/GridItemModel.h"
 #include "ui/widgets/GroupHeader.h"
 
+#include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QHelpEvent>
 #include <QMainWindow>
@@ -461,6 +462,15 @@ private slots:
         window.statusBar()->showMessage(QStringLiteral("Лекарственных средств: 5"));
         QVector<GridColumn> columns = lineColumns();
         columns[1].ellipsis = true;
+        auto reasons = std::make_shared<core::grid::LookupList>();
+        reasons->append(1, QStringLiteral("Льготники"));
+        reasons->append(2, QStringLiteral("Стационар"));
+        GridColumn reason = column("REASON", "Обоснование");
+        reason.lookup = reasons;
+        reason.readOnly = false;
+        columns.append(reason);
+        QAbstractItemModelTester tester(&grid->gridModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        grid->setMultiSelect(true);
         GridRules rules;
         rules.style = [](const GridRow& row, const GridColumn& c) {
             core::grid::CellStyle style;
@@ -496,6 +506,7 @@ private slots:
         const QImage footer = grid->footer().grab().toImage();
         const int idCell = grid->groupHeader().sectionViewportPosition(0) + 4;
         QCOMPARE(QColor(footer.pixel(idCell, footer.height() / 2)), grid->palette().color(QPalette::ToolTipBase));
+        QCOMPARE(grid->gridModel().index(1, 4).data().toString(), QStringLiteral("Стационар"));
         QVERIFY(!window.grab().isNull());
     }
 

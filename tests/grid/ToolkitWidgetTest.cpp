@@ -1,5 +1,7 @@
 #include "ui/widgets/DialogScaling.h"
+#include "core/grid/LookupList.h"
 #include "ui/widgets/HintRouter.h"
+#include "ui/widgets/KeyedComboBox.h"
 #include "ui/widgets/TextLinesDialog.h"
 #include "ui/widgets/TfmColumns.h"
 #include "ui/widgets/TfmDblList.h"
@@ -16,6 +18,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
@@ -283,6 +286,30 @@ private slots:
         QCOMPARE(window.statusBar()->currentMessage(), QString());
         QVERIFY(requests->isVisible());
         QVERIFY(lines->isVisible());
+    }
+
+    void keyedComboSetsAndReadsKeys()
+    {
+        core::grid::LookupList sources;
+        sources.append(QStringLiteral("0"), QStringLiteral("<все источники>"));
+        sources.append(1, QStringLiteral("федеральный"));
+        sources.append(2, QStringLiteral("региональный"));
+        sources.append(7, QStringLiteral("БСК"));
+        ui::KeyedComboBox combo;
+        combo.setItems(sources);
+        QCOMPARE(combo.count(), 4);
+        QCOMPARE(combo.keyText(), QStringLiteral("0"));
+        QSignalSpy changed(&combo, &ui::KeyedComboBox::keyChanged);
+        QVERIFY(combo.setKey(QStringLiteral("7")));
+        QCOMPARE(combo.currentText(), QStringLiteral("БСК"));
+        QCOMPARE(combo.key().toInt(), 7);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(!combo.setKey(5));
+        QCOMPARE(combo.currentText(), QStringLiteral("БСК"));
+        QVERIFY(combo.setKey(1));
+        QCOMPARE(combo.currentText(), QStringLiteral("федеральный"));
+        combo.clear();
+        QVERIFY(!combo.key().isValid());
     }
 
     void aCutComboTextShowsInFullAsItsTooltip()

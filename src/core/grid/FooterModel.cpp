@@ -70,6 +70,8 @@ void FooterModel::recalculate(const DatasetModel& model)
             cell.text = column.footer.text;
             break;
         case FooterSpec::Kind::Sum: {
+            if (!model.isOpen())
+                break;  // a closed list has no sums, not zeros
             Total total;
             for (int r = 0; r < rows; ++r)
                 total.add(model.cellValue(r, c));

@@ -16,7 +16,7 @@ struct FooterCell {
 };
 
 // The footer row of a grid: per column a sum over all rows of the dataset or a fixed text, as
-// the column's FooterSpec asks. Sums of NUMERIC values are exact.
+// the column's FooterSpec asks. Sums of NUMERIC values are exact; a closed dataset has none.
 class FooterModel {
 public:
     void recalculate(const DatasetModel& model);

@@ -1,7 +1,9 @@
 #include "ui/widgets/TextLinesDialog.h"
 
 #include "core/AppError.h"
+#include "core/ExportFiles.h"
 #include "reports/XlsxWriter.h"
+#include "ui/core/DesktopDocumentOpener.h"
 #include "ui/widgets/DialogScaling.h"
 #include "ui/widgets/WaitCursor.h"
 
@@ -19,6 +21,16 @@ constexpr int kDesignButtonHeight = 25;
 constexpr QSize kDesignSize(560, 380);
 
 }  // namespace
+
+TextLinesExport TextLinesExport::standard()
+{
+    TextLinesExport exporter;
+    exporter.fileName = [](const QString& base, const QString& extension) {
+        return core::MakeExportFileName(base, extension);
+    };
+    exporter.open = [](const QString& path) { DesktopDocumentOpener().open(path); };
+    return exporter;
+}
 
 TextLinesDialog::TextLinesDialog(const QString& caption, const QString& label, const QStringList& lines,
                                  bool viewOnly, TextLinesExport exporter, QWidget* parent)

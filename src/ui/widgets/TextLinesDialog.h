@@ -18,6 +18,10 @@ struct TextLinesExport {
     std::function<void(const QString& path)> open;
 
     bool isSet() const { return fileName && open; }
+
+    // The program's own: a free name in the cleared export folder "Parvenox/", opened with the
+    // desktop's application for spreadsheets.
+    static TextLinesExport standard();
 };
 
 // The text-lines dialog: a list of lines under an optional prompt, with "Строк загружено: N",
