@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -140,6 +141,34 @@ TEST_F(CertificateStoreTest, ProtectedFileAsksItsPasswordOncePerRun)
     Certificates another(m_prompts, folder());
     m_prompts.cancelNext();
     EXPECT_TRUE(another.ListCertificates(QStringLiteral("MY")).entries.isEmpty());
+}
+
+TEST_F(CertificateStoreTest, FileExportedWithAnEmptyPasswordOpensWithoutAsking)
+{
+    // Written by the openssl command line, as an administrator would export a certificate.
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    QProcess openssl;
+    openssl.setWorkingDirectory(m_dir.path());
+    openssl.setProcessChannelMode(QProcess::MergedChannels);
+    const auto run = [&](const QStringList& arguments) {
+        openssl.start(QStringLiteral("openssl"), arguments);
+        return openssl.waitForFinished(60000) && openssl.exitStatus() == QProcess::NormalExit && openssl.exitCode() == 0;
+    };
+    ASSERT_TRUE(run({QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                     QStringLiteral("-nodes"), QStringLiteral("-keyout"), QStringLiteral("key.pem"), QStringLiteral("-out"),
+                     QStringLiteral("cert.pem"), QStringLiteral("-subj"), QStringLiteral("/CN=Exported"),
+                     QStringLiteral("-days"), QStringLiteral("2")}))
+        << openssl.readAll().toStdString();
+    ASSERT_TRUE(run({QStringLiteral("pkcs12"), QStringLiteral("-export"), QStringLiteral("-in"), QStringLiteral("cert.pem"),
+                     QStringLiteral("-inkey"), QStringLiteral("key.pem"), QStringLiteral("-passout"), QStringLiteral("pass:"),
+                     QStringLiteral("-out"), QStringLiteral("MY/exported.pfx")}))
+        << openssl.readAll().toStdString();
+
+    const CertificateList list = m_certificates.ListCertificates(QStringLiteral("MY"));
+    EXPECT_EQ(list.owners(), QStringList{QStringLiteral("Exported")});
+    const FoundCertificate found = m_certificates.FindCertificateBySerial(list.serials().value(0));
+    EXPECT_FALSE(m_certificates.SignDetached("data", found.data).signature.isEmpty());
+    EXPECT_TRUE(m_prompts.entries().isEmpty());
 }
 
 TEST_F(CertificateStoreTest, UnreadableFileIsReportedAndLeftOut)
