@@ -144,6 +144,13 @@ private slots:
         QTest::mouseClick(titles, Qt::LeftButton, {}, titlePoint(grid, 2, false));
         QCOMPARE(query.lastLine(), QStringLiteral("order by 3"));
 
+        // Titles that lose their groups take one level.
+        const int twoLevels = grid.groupHeader().height();
+        grid.gridModel().setColumnTitle(2, QStringLiteral("Количество, уп."));
+        grid.gridModel().setColumnTitle(3, QStringLiteral("Цена, руб."));
+        QVERIFY(!grid.groupHeader().hasGroups());
+        QTRY_VERIFY(grid.groupHeader().height() < twoLevels);
+
         query.setLine(1, QStringLiteral("where ID > 100"));
         query.setLine(2, QStringLiteral("order by 1"));
         grid.reopen();

@@ -103,6 +103,8 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent)
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &DataGrid::updateTitleButtons);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &DataGrid::updateTitleButtons);
     connect(m_model, &core::grid::DatasetModel::footerChanged, this, &DataGrid::updateGeometries);
+    // A title that gains or loses its group changes the height of the titles.
+    connect(m_model, &QAbstractItemModel::headerDataChanged, this, &DataGrid::updateGeometries);
     connect(m_model, &core::grid::DatasetModel::editFailed, this,
             [this](const QString& message) { QMessageBox::warning(this, QStringLiteral("Ошибка"), message); });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
