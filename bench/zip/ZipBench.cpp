@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -119,6 +121,19 @@ struct DataSet {
     }
 };
 
+// Processor time (user and system) used so far by this process or by its finished children.
+// The machine is shared, so besides the wall-clock ratio the work itself is compared.
+double cpuSeconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double g_ourCpu = 0;
+double g_peerCpu = 0;
+
 DataSet& dataSet()
 {
     static DataSet instance;
@@ -155,7 +170,9 @@ void Pack_OurWriter(benchmark::State& state)
         state.PauseTiming();
         QFile::remove(dataSet().ourArchive);
         state.ResumeTiming();
+        const double before = cpuSeconds(RUSAGE_SELF);
         packOurs();
+        g_ourCpu += cpuSeconds(RUSAGE_SELF) - before;
     }
     state.SetBytesProcessed(state.iterations() * dataSet().totalBytes);
 }
@@ -167,8 +184,10 @@ void Pack_InfoZip(benchmark::State& state)
         // zip would otherwise update the archive of the previous run.
         QFile::remove(dataSet().peerArchive);
         state.ResumeTiming();
+        const double before = cpuSeconds(RUSAGE_CHILDREN);
         if (!packPeer())
             state.SkipWithError("zip -9 failed");
+        g_peerCpu += cpuSeconds(RUSAGE_CHILDREN) - before;
     }
     state.SetBytesProcessed(state.iterations() * dataSet().totalBytes);
 }
@@ -189,6 +208,10 @@ int main(int argc, char** argv)
                     static_cast<long long>(peer));
         std::printf("SIZE RATIO Pack_OurWriter / Pack_InfoZip = %.4f\n",
                     static_cast<double>(ours) / static_cast<double>(peer));
+    }
+    if (g_ourCpu > 0 && g_peerCpu > 0) {
+        std::printf("processor time: ours %.1f s, zip -9 %.1f s\n", g_ourCpu, g_peerCpu);
+        std::printf("CPU RATIO Pack_OurWriter / Pack_InfoZip = %.2f\n", g_ourCpu / g_peerCpu);
     }
     return result;
 }

@@ -94,8 +94,20 @@ TEST_F(ZipRefusalTest, CopyThatCannotBeMadeIsNotPacked)
     const QString source = makeFile(QStringLiteral("source.txt"), "текст");
     const QString copy = m_dir.filePath(QStringLiteral("no folder/copy.txt"));
     expectZipError([&] { m_writer.addFileCopy(source, copy); }, EGZipError::Open,
-                   QStringLiteral("Ошибка при открытии ") + source);
+                   QStringLiteral("Ошибка при открытии ") + copy);
     EXPECT_TRUE(QFile::exists(source));
+    expectArchiveIntact();
+}
+
+// An older file under the copy's name is neither packed in place of the missing source nor left.
+TEST_F(ZipRefusalTest, MissingSourceOfACopy)
+{
+    startArchive();
+    const QString missing = inBase(QStringLiteral("gone.txt"));
+    const QString staleCopy = makeFile(QStringLiteral("copy.txt"), "старая копия");
+    expectZipError([&] { m_writer.addFileCopy(missing, staleCopy); }, EGZipError::Open,
+                   QStringLiteral("Ошибка при открытии ") + missing);
+    EXPECT_FALSE(QFile::exists(staleCopy));
     expectArchiveIntact();
 }
 

@@ -105,8 +105,12 @@ void ZipWriter::addFileCopy(const QString& fileName, const QString& copyName, co
     std::error_code error;
     std::filesystem::copy_file(toPath(fileName), toPath(copyName), std::filesystem::copy_options::overwrite_existing,
                                error);
-    if (error)
-        throw openError(fileName);
+    // Packing an older file left under the copy's name would be worse than stopping here. The
+    // message names the file at fault: the source when it cannot be read, else the copy.
+    if (error) {
+        QFile source(fileName);
+        throw openError(source.open(QIODevice::ReadOnly) ? copyName : fileName);
+    }
     // The entry carries the time of the file itself, not of the moment it was copied.
     std::filesystem::last_write_time(toPath(copyName), std::filesystem::last_write_time(toPath(fileName), error), error);
     addEntry(copyName, progress);
