@@ -445,7 +445,8 @@ private slots:
 
         auto tooltipAt = [&grid](int row, int column) {
             QToolTip::hideText();
-            QTest::qWaitFor([] { return !QToolTip::isVisible(); });
+            if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
+                return QStringLiteral("(an earlier tooltip did not go away)");
             const QPoint pos = grid.visualRect(grid.gridModel().index(row, column)).center();
             QHelpEvent event(QEvent::ToolTip, pos, grid.viewport()->mapToGlobal(pos));
             QApplication::sendEvent(grid.viewport(), &event);

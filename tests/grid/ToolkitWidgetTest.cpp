@@ -325,7 +325,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto tooltip = [combo] {
             QToolTip::hideText();
-            QTest::qWaitFor([] { return !QToolTip::isVisible(); });
+            if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
+                return QStringLiteral("(an earlier tooltip did not go away)");
             QHelpEvent event(QEvent::ToolTip, QPoint(5, 5), combo->mapToGlobal(QPoint(5, 5)));
             QApplication::sendEvent(combo, &event);
             return QToolTip::isVisible() ? QToolTip::text() : QString();
