@@ -67,6 +67,32 @@ EGZipError tooManyEntries(const QString& archiveName, const QString& fileName)
                           .arg(shortenedPath(archiveName), shortenedPath(fileName)));
 }
 
+// Feeds the whole source to the entry. The size taken when the file was opened must match what
+// is read: otherwise the entry would disagree with the file it claims to be.
+void compressFile(QFile& source, qint64 size, const QString& fileName, zip::ZipEntryWriter& entry,
+                  const QString& archiveName, const ZipWriter::Progress& progress)
+{
+    std::vector<char> block(static_cast<std::size_t>(kReadBlockSize));
+    qint64 total = 0;
+    for (;;) {
+        const qint64 count = source.read(block.data(), kReadBlockSize);
+        if (count < 0)
+            throw readError(fileName);
+        if (count == 0)
+            break;
+        total += count;
+        // A file that grows while it is read is caught here rather than after 4 GiB of work.
+        if (total > size)
+            throw readError(fileName);
+        if (!entry.write(block.data(), count))
+            throw writeError(archiveName);
+        if (progress)
+            progress(total, size);
+    }
+    if (total != size)
+        throw readError(fileName);
+}
+
 }  // namespace
 
 void ZipWriter::setCompression(int strategy, int level)
@@ -136,25 +162,7 @@ void ZipWriter::addEntry(const QString& fileName, const Progress& progress)
     if (entry.endOffset() > zip::kMaxOffset)
         throw archiveTooLarge(m_archiveName, fileName);
 
-    std::vector<char> block(static_cast<std::size_t>(kReadBlockSize));
-    qint64 total = 0;
-    for (;;) {
-        const qint64 count = source.read(block.data(), kReadBlockSize);
-        if (count < 0)
-            throw readError(fileName);
-        if (count == 0)
-            break;
-        total += count;
-        // A file that grows while it is read is caught here rather than after 4 GiB of work.
-        if (total > size)
-            throw readError(fileName);
-        if (!entry.write(block.data(), count))
-            throw writeError(m_archiveName);
-        if (progress)
-            progress(total, size);
-    }
-    if (total != size)
-        throw readError(fileName);
+    compressFile(source, size, fileName, entry, m_archiveName, progress);
     source.close();
 
     TPkHeader header = entry.finish();
