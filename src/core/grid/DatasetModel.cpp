@@ -157,8 +157,21 @@ int DatasetModel::findRow(const QString& field, const QVariant& value) const
     const int index = fieldIndex(field);
     if (index < 0 || !value.isValid())
         return -1;
+    const int rows = m_dataset.rowCount();
+    bool isInteger = false;
+    const qlonglong wantedNumber = value.toLongLong(&isInteger);
+    const db::FieldType type = m_dataset.fields()[index].type;
+    if (isInteger && type == db::FieldType::Integer) {
+        // Keys are integers almost always: compared without making a text per row.
+        for (int r = 0; r < rows; ++r) {
+            const QVariant& cell = m_dataset.value(r, index);
+            if (cell.isValid() && cell.toLongLong() == wantedNumber)
+                return r;
+        }
+        return -1;
+    }
     const QString wanted = value.toString();
-    for (int r = 0; r < m_dataset.rowCount(); ++r) {
+    for (int r = 0; r < rows; ++r) {
         if (m_dataset.value(r, index).toString() == wanted)
             return r;
     }

@@ -298,7 +298,7 @@ void DataGrid::restoreRows(const RowMemory& memory)
     QVector<int> selected;
     if (idField >= 0) {
         row = memory.id.isValid() ? m_model->findRow(kIdField, memory.id) : -1;
-        if (!memory.selectedIds.isEmpty()) {
+        if (memory.selectedIds.size() > 1) {  // one selected row is the current one
             QHash<QString, int> byId;
             for (int r = 0; r < rows; ++r)
                 byId.insert(m_model->dataset().value(r, idField).toString(), r);
