@@ -9,6 +9,8 @@
 
 #include <openssl/objects.h>
 
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 using namespace exchange::signature;
@@ -43,6 +45,11 @@ struct AlgorithmCase {
     int digestNid;
     bool gost;
 };
+
+void PrintTo(const AlgorithmCase& algorithm, std::ostream* out)
+{
+    *out << algorithm.name;
+}
 
 class SignDetachedAlgorithmTest : public SignDetachedTest, public ::testing::WithParamInterface<AlgorithmCase> {};
 
