@@ -1,5 +1,6 @@
 #include "db/Database.h"
 #include "db/Statement.h"
+#include "support/TestDatabase.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -104,6 +105,20 @@ TEST_F(SeedDemoTest, RegisterFollowsItsOwnRules)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from WREG_LS S left join WREG_PEOPLEREG P on P.IDPREG = S.IDPREG "
                                     "where P.IDP is distinct from S.IDP")).toInt(), 0);
     EXPECT_GT(scalar(QStringLiteral("select count(*) from RECEPT R join PEOPLE P on P.ID = R.PEOPLEID")).toInt(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DemoFixture, GivesEveryTestItsOwnCopyOfTheDemoInstitution)
+{
+    testsupport::TestDatabase first(testsupport::TestDatabase::Kind::Demo);
+    Statement(first.database(), QStringLiteral("delete from SP_USER where NAME = 'vrach'")).execute();
+    first.database().transaction().commitRetaining();
+    testsupport::TestDatabase second(testsupport::TestDatabase::Kind::Demo);
+    EXPECT_EQ(Statement(second.database(), QStringLiteral("select count(*) from SP_USER")).scalar().toInt(), 4);
+    EXPECT_EQ(Statement(first.database(), QStringLiteral("select count(*) from SP_USER")).scalar().toInt(), 3);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "support/TestDatabase.h"
 
+#include "DemoSeeder.h"
+#include "PublishFile.h"
 #include "core/SchemaInstaller.h"
 #include "db/Numeric.h"
 
@@ -22,6 +24,26 @@ QString schemaTemplate()
     return path;
 }
 
+// The demo database made once per test program, seeded as parvenox-admin seed-demo does.
+QString demoTemplate()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString file = dir.filePath(QStringLiteral("demo.fdb"));
+        QFile::copy(schemaTemplate(), file);
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        db::Database database;
+        db::Database::Params params;
+        params.path = file;
+        database.connect(params);
+        admin::DemoSeeder seeder(database, admin::readPublishFile(QStringLiteral(PARVENOX_DEMO_PUBLISH_FILE)), {});
+        seeder.run();
+        database.disconnect();
+        return file;
+    }();
+    return path;
+}
+
 }  // namespace
 
 TestDatabase::TestDatabase(Kind kind)
@@ -32,8 +54,8 @@ TestDatabase::TestDatabase(Kind kind)
     m_path = m_dir.filePath(QStringLiteral("test.fdb"));
     db::Database::Params params;
     params.path = m_path;
-    if (kind == Kind::FromSchema) {
-        if (!QFile::copy(schemaTemplate(), m_path))
+    if (kind != Kind::Empty) {
+        if (!QFile::copy(kind == Kind::Demo ? demoTemplate() : schemaTemplate(), m_path))
             throw std::runtime_error("cannot copy the schema database");
         QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
     } else {

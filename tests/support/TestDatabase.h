@@ -10,11 +10,13 @@
 namespace testsupport {
 
 // A database file in a fresh temporary folder, opened with the embedded engine, its default
-// transaction started. `Empty` makes a bare database; `FromSchema` one made from schema/ (the
-// schema is run once per test program and the file copied for every later fixture).
+// transaction started. `Empty` makes a bare database; `FromSchema` one made from schema/;
+// `Demo` one made from schema/ and filled with the demo institution of parvenox-admin
+// (users admin/zavotd/vrach/registr, the Department's demo references, a register of 1000
+// persons). Each kind is built once per test program and its file copied for every fixture.
 class TestDatabase {
 public:
-    enum class Kind { Empty, FromSchema };
+    enum class Kind { Empty, FromSchema, Demo };
 
     explicit TestDatabase(Kind kind = Kind::FromSchema);
     ~TestDatabase();
