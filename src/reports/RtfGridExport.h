@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/AppPaths.h"
+
+#include <QString>
+#include <QVector>
+
+namespace core {
+class Prompts;
+}
+namespace db {
+class Dataset;
+}
+
+namespace reports {
+
+class OfficeDocumentOpener;
+
+// One column of a printed grid: the caption over it and the dataset field it shows.
+struct PrintColumn {
+    QString caption;
+    QString field;
+};
+
+// ExportGridToWord: prints a list as a numbered table of the template writer. The document
+// goes into the export folder "Parvenox" + `folderSuffix` below `root` (created and cleared),
+// is named after the title, heads the table with the title and, on the next line, the
+// subtitle, gets the read-only attribute so that the word processor opens it read-only, has
+// its rows fitted to their contents and is handed to the desktop's application. `columns`
+// are all the grid's columns, visible or not, in their order. Returns the document's path.
+QString ExportGridToWord(const QString& title, const QVector<PrintColumn>& columns, const db::Dataset& dataset,
+                         const QString& subtitle, const QString& folderSuffix, core::Prompts& prompts,
+                         OfficeDocumentOpener& opener, const QString& root = core::exportRoot());
+
+// The document alone, without the folder, the file name and the office step: used by the
+// print routine and by reports that name their file themselves.
+void writeGridDocument(const QString& path, const QString& title, const QVector<PrintColumn>& columns,
+                       const db::Dataset& dataset, const QString& subtitle);
+
+// Gives a finished document the read-only attribute (owner, group and others may only read).
+void setReadOnly(const QString& path);
+
+}  // namespace reports
