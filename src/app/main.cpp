@@ -1,0 +1,97 @@
+// The program's entry: the command line, the data module's start-up, the choice of the main
+// window.
+
+#include "core/AppPaths.h"
+#include "core/DataModule.h"
+#include "core/MainWindowChoice.h"
+#include "core/StartArgument.h"
+#include "core/UserRegistry.h"
+#include "db/Numeric.h"
+#include "ui/core/Application.h"
+#include "ui/core/QtPrompts.h"
+#include "ui/core/QtStartupDialogs.h"
+
+#include <QLocale>
+#include <QTextStream>
+
+namespace {
+
+void setUpApplication()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Korvane"));
+    QCoreApplication::setApplicationName(QStringLiteral("Parvenox"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PARVENOX_VERSION));
+    db::registerNumericType();
+}
+
+// The installation is not part of this build: say so instead of starting.
+void reportSetupUnavailable(core::Prompts& prompts)
+{
+    const QString text = QStringLiteral(
+        "Установка программы в этой версии не выполняется. Путь к базе данных задаётся командой \"parvenox DBPATH\", "
+        "пароль администратора базы данных - командой \"parvenox PASSWORD\".");
+    QTextStream(stderr) << text << Qt::endl;
+    prompts.info(text, QStringLiteral("Parvenox"));
+}
+
+QString windowDescription(core::MainWindowKind kind)
+{
+    switch (kind) {
+    case core::MainWindowKind::Requests:
+        return QStringLiteral("Заявки на лекарственные средства");
+    case core::MainWindowKind::Register:
+        return QStringLiteral("Регистр льготников");
+    case core::MainWindowKind::None:
+        break;
+    }
+    return {};
+}
+
+// The main windows join the program in later versions: until then the program names the
+// window the user's rights give and ends.
+void reportMainWindow(core::DataModule& module, core::Prompts& prompts)
+{
+    const core::MainWindowKind kind = module.chooseMainWindow();
+    const QString user = module.state().CurrentUserName;
+    const QString window = core::mainWindowClassName(kind);
+    QTextStream(stdout) << "Parvenox: " << user << " -> " << (window.isEmpty() ? QStringLiteral("-") : window) << Qt::endl;
+    if (kind == core::MainWindowKind::None)
+        return;
+    prompts.info(QStringLiteral("Пользователь \"%1\" вошёл в программу.\nГлавное окно: %2 (%3).\n"
+                                "Окно будет доступно в следующей версии программы.")
+                     .arg(user, windowDescription(kind), window),
+                 QStringLiteral("Parvenox"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // The workstation's formats are the Russian ones whatever the environment says.
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    ui::Application app(argc, argv);
+    setUpApplication();
+    ui::QtPrompts prompts;
+
+    const QStringList arguments = QCoreApplication::arguments();
+    if (core::parseStartArgument(arguments) == core::StartArgument::Setup || core::isSetupExecutable(arguments.first())) {
+        reportSetupUnavailable(prompts);
+        return 0;
+    }
+
+    core::UserRegistry registry;
+    ui::QtStartupDialogs dialogs(prompts, registry);
+    core::DataModule module(prompts, dialogs, core::AppPaths::forExecutable(QCoreApplication::applicationDirPath()),
+                            registry);
+    app.setErrorHandler([&module](const std::exception& error) { module.errorHandler().AppEventsException(error); });
+    try {
+        module.DataModuleCreate(arguments);
+    } catch (const std::exception& error) {
+        module.errorHandler().AppEventsException(error);
+    }
+    dialogs.closeSplash();
+    if (!module.terminationRequested() && module.database().isConnected() && !module.state().InitInProgress)
+        reportMainWindow(module, prompts);
+    module.setTerminating(true);
+    return 0;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/StartupDialogs.h"
+
+#include <memory>
+
+namespace core {
+class Prompts;
+class UserRegistry;
+}
+
+namespace ui {
+
+class TfmSplash;
+
+// The start-up's windows: the path dialog, the splash window and the login dialog.
+class QtStartupDialogs : public core::StartupDialogs {
+public:
+    QtStartupDialogs(core::Prompts& prompts, core::UserRegistry& registry);
+    ~QtStartupDialogs() override;
+
+    std::optional<QString> chooseDatabasePath(const QString& defaultPath) override;
+    void showSplash() override;
+    void closeSplash() override;
+    QString login(core::LoginService& login) override;
+
+private:
+    core::Prompts& m_prompts;
+    core::UserRegistry& m_registry;
+    std::unique_ptr<TfmSplash> m_splash;
+};
+
+}  // namespace ui

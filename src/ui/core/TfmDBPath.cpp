@@ -1,0 +1,97 @@
+#include "ui/core/TfmDBPath.h"
+
+#include "core/DatabasePathRules.h"
+#include "core/Prompts.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace ui {
+
+TfmDBPath::TfmDBPath(core::Prompts& prompts, core::UserRegistry& registry, const QString& defaultPath, QWidget* parent)
+    : QDialog(parent), cbPath(new QComboBox(this)), m_prompts(prompts), m_registry(registry)
+{
+    setObjectName(QStringLiteral("TfmDBPath"));
+    setWindowTitle(QStringLiteral("Выбор пути к базе данных"));
+    auto* text = new QLabel(QStringLiteral(
+        "Укажите полный путь к текущему файлу базы данных QUENDAL.GDB:\n(Если база данных находится на сервере, в пути "
+        "к базе данных нужно прописать имя сервера, двоеточие и серверный путь к файлу QUENDAL.GDB, например "
+        "\"MyServer:C:\\ServerParvenox\\QUENDAL.GDB\")"), this);
+    text->setWordWrap(true);
+
+    cbPath->setEditable(true);
+    cbPath->setInsertPolicy(QComboBox::NoInsert);
+    cbPath->addItems(core::DatabasePathHistory(m_registry).paths());
+    cbPath->setCurrentText(defaultPath);
+    cbPath->setMinimumWidth(420);
+    auto* browse = new QPushButton(QStringLiteral("..."), this);
+    browse->setObjectName(QStringLiteral("btnBrowse"));
+    browse->setAutoDefault(false);
+    connect(browse, &QPushButton::clicked, this, &TfmDBPath::browse);
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    connect(ok, &QPushButton::clicked, this, &TfmDBPath::okClicked);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* pathRow = new QHBoxLayout;
+    pathRow->addWidget(cbPath, 1);
+    pathRow->addWidget(browse);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(text);
+    layout->addLayout(pathRow);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QString TfmDBPath::path() const
+{
+    return cbPath->currentText();
+}
+
+std::optional<QString> TfmDBPath::choose(core::Prompts& prompts, core::UserRegistry& registry, const QString& defaultPath,
+                                         QWidget* parent)
+{
+    TfmDBPath dialog(prompts, registry, defaultPath, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.path();
+}
+
+void TfmDBPath::browse()
+{
+    // The dialog opens in the folder of a local path; a server path has no local folder.
+    const QString current = cbPath->currentText().trimmed();
+    const QString start = current.startsWith(QLatin1Char('/')) ? current : QString();
+    const std::optional<QString> file = m_prompts.chooseFile(
+        windowTitle(), start, QStringLiteral("Файлы БД (*.gdb *.fdb *.GDB *.FDB);;Все файлы (*)"));
+    if (file)
+        cbPath->setCurrentText(*file);
+}
+
+void TfmDBPath::okClicked()
+{
+    const core::DatabasePathCheck check = core::checkDatabasePath(cbPath->currentText());
+    if (!check.ok) {
+        m_prompts.warning(check.message);
+        cbPath->setFocus();
+        return;
+    }
+    cbPath->setCurrentText(check.path);
+    core::DatabasePathHistory(m_registry).remember(check.path);
+    accept();
+}
+
+}  // namespace ui
