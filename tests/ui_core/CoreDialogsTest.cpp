@@ -1,12 +1,15 @@
 #include "core/CoreSeed.h"
 
+#include "core/DataModule.h"
 #include "core/DatabasePathRules.h"
+#include "core/IniFile.h"
 #include "core/LoginService.h"
 #include "core/RunState.h"
 #include "core/ScriptedPrompts.h"
 #include "core/UserEditor.h"
 #include "core/UserRegistry.h"
 #include "support/TestDatabase.h"
+#include "ui/core/QtStartupDialogs.h"
 #include "ui/core/TfmDBPath.h"
 #include "ui/core/TfmInputPassw.h"
 #include "ui/core/TfmRedUser.h"
@@ -33,6 +36,7 @@ private slots:
     void loginDialogOffersTheRememberedUserAndCancels();
     void pathDialogStoresACheckedPathAndRefusesABadOne();
     void userEditorFollowsTheAdministratorBox();
+    void startUpRunsThroughTheRealWindows();
 
 private:
     std::unique_ptr<testsupport::TestDatabase> m_db;
@@ -153,6 +157,41 @@ void CoreDialogsTest::userEditorFollowsTheAdministratorBox()
     QCOMPARE(second.windowTitle(), QStringLiteral("Пользователь: \"Петрова\""));
     QVERIFY(second.edNAME->isReadOnly());
     QVERIFY(second.chkAdmin->isChecked());
+}
+
+void CoreDialogsTest::startUpRunsThroughTheRealWindows()
+{
+    core::AppPaths paths;
+    paths.settingsFile = m_dir->filePath(QStringLiteral("Parvenox.ini"));
+    paths.siblingSettingsFile = m_dir->filePath(QStringLiteral("QUENDAL.INI"));
+    paths.siblingDefaultDatabase = m_db->path();
+    ui::QtStartupDialogs dialogs(m_prompts, *m_registry);
+    core::DataModule module(m_prompts, dialogs, paths, *m_registry);
+
+    // The user accepts the offered database, then logs in as the doctor.
+    bool splashWasShown = false;
+    QTimer driver;
+    connect(&driver, &QTimer::timeout, this, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* path = qobject_cast<ui::TfmDBPath*>(modal)) {
+            QTest::mouseClick(path->findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+        } else if (auto* login = qobject_cast<ui::TfmInputPassw*>(modal)) {
+            splashWasShown = login->parentWidget() && login->parentWidget()->isVisible();
+            login->cbUser->setCurrentIndex(login->cbUser->findText(QStringLiteral("v")));
+            login->edPassword->setText(QStringLiteral("12345678"));
+            QTest::mouseClick(login->btnOK, Qt::LeftButton);
+        }
+    });
+    driver.start(50);
+    module.DataModuleCreate({QStringLiteral("parvenox")});
+    driver.stop();
+
+    QVERIFY(splashWasShown);
+    QCOMPARE(core::ReadIniValue(paths.settingsFile, QStringLiteral("DataBasePath")), m_db->path());
+    QCOMPARE(module.state().CurrentUserName, QStringLiteral("v"));
+    QVERIFY(!module.state().InitInProgress);
+    QCOMPARE(module.chooseMainWindow(), core::MainWindowKind::Requests);
+    dialogs.closeSplash();
 }
 
 QTEST_MAIN(CoreDialogsTest)
