@@ -14,7 +14,29 @@
 #include <QLocale>
 #include <QTextStream>
 
+#include <csignal>
+#include <unistd.h>
+
 namespace {
+
+extern "C" void endOnSignal(int signal)
+{
+    _exit(128 + signal);
+}
+
+// SIGTERM (the session closing) and SIGINT (Ctrl+C) end the program as they end any other. The
+// database client library catches both to shut its engine down and keeps the process alive
+// afterwards; it calls the handlers it finds installed, so ours, installed before the library
+// loads, ends the process. Committed work is already on disk; a pending step is undone by the
+// server as after any broken connection.
+void endOnTerminationSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = endOnSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
 
 void setUpApplication()
 {
@@ -69,6 +91,7 @@ int main(int argc, char** argv)
 {
     // The workstation's formats are the Russian ones whatever the environment says.
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    endOnTerminationSignals();
     ui::Application app(argc, argv);
     setUpApplication();
     ui::QtPrompts prompts;
