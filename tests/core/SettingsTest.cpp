@@ -1,5 +1,6 @@
 #include "CoreSeed.h"
 
+#include "core/AppPaths.h"
 #include "core/IniFile.h"
 #include "core/ParamsEditor.h"
 #include "core/SettingsList.h"
@@ -139,6 +140,66 @@ TEST(IniFileTest, ReadsTheSiblingsWindowsFileAndKeepsForeignLines)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(file.readAll()),
               QStringLiteral("; Сервер\n[Main]\nDataBasePath = srv:C:\\Q\\QUENDAL.GDB \nOther=1\n"));
+}
+
+// Sets environment variables for one test and puts the old values back.
+class ScopedEnvironment {
+public:
+    void set(const char* name, const QString& value)
+    {
+        m_saved.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value.toUtf8());
+    }
+    ~ScopedEnvironment()
+    {
+        for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
+            if (it->wasSet)
+                qputenv(it->name, it->value);
+            else
+                qunsetenv(it->name);
+        }
+    }
+
+private:
+    struct Saved {
+        const char* name;
+        QByteArray value;
+        bool wasSet;
+    };
+    QVector<Saved> m_saved;
+};
+
+TEST(AppPathsTest, SettingsFileBesideTheProgramElsePerUserUnlessNamed)
+{
+    QTemporaryDir dir;
+    ScopedEnvironment environment;
+    environment.set("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")));
+    environment.set("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")));
+    environment.set("PARVENOX_INI", QString());
+    environment.set("PARVENOX_SIBLING_INI", QString());
+    environment.set("PARVENOX_SIBLING_DB", QString());
+
+    const AppPaths beside = AppPaths::forExecutable(dir.path());
+    EXPECT_EQ(beside.settingsFile, dir.filePath(QStringLiteral("Parvenox.ini")));
+    EXPECT_EQ(beside.errorLogFile(), dir.filePath(QStringLiteral("ErrorLog.txt")));
+    EXPECT_EQ(beside.siblingSettingsFile, dir.filePath(QStringLiteral("config/quendal/QUENDAL.INI")));
+    EXPECT_EQ(beside.siblingDefaultDatabase, dir.filePath(QStringLiteral("data/quendal/QUENDAL.GDB")));
+
+    const AppPaths perUser = AppPaths::forExecutable(dir.filePath(QStringLiteral("no-such-folder")));
+    EXPECT_EQ(perUser.settingsFile, dir.filePath(QStringLiteral("config/parvenox/Parvenox.ini")));
+    EXPECT_EQ(perUser.upgradeFile(), dir.filePath(QStringLiteral("config/parvenox/Parvenox.sql")));
+    EXPECT_EQ(perUser.importDir(), dir.filePath(QStringLiteral("config/parvenox/import")));
+
+    environment.set("PARVENOX_INI", QStringLiteral("/etc/parvenox/site.ini"));
+    environment.set("PARVENOX_SIBLING_INI", QStringLiteral("/etc/quendal/QUENDAL.INI"));
+    environment.set("PARVENOX_SIBLING_DB", QStringLiteral("dbhost:/data/QUENDAL.GDB"));
+    const AppPaths named = AppPaths::forExecutable(dir.path());
+    EXPECT_EQ(named.settingsFile, QStringLiteral("/etc/parvenox/site.ini"));
+    EXPECT_EQ(named.siblingSettingsFile, QStringLiteral("/etc/quendal/QUENDAL.INI"));
+    EXPECT_EQ(named.siblingDefaultDatabase, QStringLiteral("dbhost:/data/QUENDAL.GDB"));
 }
 
 }  // namespace
