@@ -9,6 +9,7 @@
 #include "core/Prompts.h"
 #include "core/SettingsReload.h"
 #include "core/StartupDialogs.h"
+#include "core/UpgradeCheck.h"
 #include "core/UserRegistry.h"
 #include "db/DbError.h"
 
@@ -157,7 +158,7 @@ void DataModule::CheckUpgrade()
 {
     if (!m_state.isAdministrator())
         return;
-    // The upgrade file, the version prompt and the automatic reference files join here.
+    UpgradeCheck(*this).run();
 }
 
 void DataModule::ReopenSprav()

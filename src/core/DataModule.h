@@ -74,9 +74,8 @@ public:
     void ReopenSprav();
     // Reopens qDb_Fields and rebuilds the captions from it.
     void reopenDbFields();
-    // The schema upgrade check for administrators. The upgrade file, the version prompt and the
-    // automatic reference files are run here once the upgrade subsystem exists; until then the
-    // database is used as it is.
+    // The schema upgrade check for administrators: the upgrade file, the version prompt and the
+    // automatic reference files (UpgradeCheck).
     void CheckUpgrade();
 
     // Called by the connection before it closes: while the requests window is shown, a closing

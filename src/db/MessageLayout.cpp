@@ -41,7 +41,7 @@ QTime decodeTime(ISC_TIME value)
 {
     throw DbError(0, -413,
                   QStringLiteral("Значение «%1» параметра %2 нельзя преобразовать в %3")
-                      .arg(value.toString(), parameter, QString::fromLatin1(target)));
+                      .arg(value.toString(), parameter, QString::fromUtf8(target)));
 }
 
 QByteArray encodeText(const QString& textValue, const QString& parameter)

@@ -103,20 +103,25 @@ QStringList splitScript(const QString& script)
 void runScript(Database& database, const QString& script)
 {
     for (const QString& statement : splitScript(script)) {
-        QChar bad;
-        const auto bytes = text::encode(statement, text::Codepage::Win1251, &bad);
-        if (!bytes)
-            throw DbError(DbError::kTransliteration, -104,
-                          QStringLiteral("Символ «%1» скрипта нельзя передать серверу в кодировке WIN1251").arg(bad),
-                          statement);
         Transaction transaction(database);
         transaction.start();
-        fb::Status status;
-        database.handle()->execute(&status, transaction.handle(), static_cast<unsigned>(bytes->size()),
-                                   bytes->constData(), 3, nullptr, nullptr, nullptr, nullptr);
-        status.check(statement);
+        executeImmediate(database, transaction, statement);
         transaction.commit();
     }
+}
+
+void executeImmediate(Database& database, Transaction& transaction, const QString& statement)
+{
+    QChar bad;
+    const auto bytes = text::encode(statement, text::Codepage::Win1251, &bad);
+    if (!bytes)
+        throw DbError(DbError::kTransliteration, -104,
+                      QStringLiteral("Символ «%1» скрипта нельзя передать серверу в кодировке WIN1251").arg(bad),
+                      statement);
+    fb::Status status;
+    database.handle()->execute(&status, transaction.handle(), static_cast<unsigned>(bytes->size()),
+                               bytes->constData(), 3, nullptr, nullptr, nullptr, nullptr);
+    status.check(statement);
 }
 
 }  // namespace db

@@ -1,0 +1,20 @@
+#include "files/import/ImportEnvironment.h"
+
+#include "core/DataModule.h"
+
+#include <QDir>
+
+namespace files {
+
+QString importLogFile(const QString& dataDir)
+{
+    return QDir(dataDir).filePath(QStringLiteral("Import_log.txt"));
+}
+
+ImportEnvironment importEnvironment(core::DataModule& module)
+{
+    return {module.database(), module.prompts(), module.state().CurrentUserName, importLogFile(module.paths().dataDir()),
+            [&module](const std::exception& error) { return module.errorHandler().CheckConstraintText(error); }};
+}
+
+}  // namespace files

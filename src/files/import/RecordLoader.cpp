@@ -1,0 +1,160 @@
+#include "files/import/RecordLoader.h"
+
+#include "core/AppError.h"
+#include "core/DbServices.h"
+#include "db/Statement.h"
+#include "files/dbf/TDbfBr.h"
+
+#include <QDateTime>
+#include <QVector>
+
+namespace files {
+namespace {
+
+QString quotedName(const QString& name)
+{
+    QString escaped = name;
+    escaped.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+// The column a field of a table's file loads, before the metadata is asked: the medicine names
+// arrive in a field whose 10 characters are not the column's start.
+QString columnNameOf(const QString& table, const QString& field)
+{
+    if (table == QLatin1String("SP_MNN") && field == QLatin1String("NAME_MNN_R"))
+        return QStringLiteral("NAME_MNN");
+    return field;
+}
+
+bool isSkippedField(const QString& table, const QString& field)
+{
+    return table == QLatin1String("ALC") && field == QLatin1String("GUID");
+}
+
+// A date or a date and time in the program's format, after 30.12.1899 (the day the old
+// workstations count from); anything else loads as an empty value.
+QVariant dateValue(const TableColumn& column, const QString& text)
+{
+    static const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0));
+    QDateTime moment = QDateTime::fromString(text, QStringLiteral("d.M.yyyy H:mm:ss"));
+    if (!moment.isValid())
+        moment = QDateTime::fromString(text, QStringLiteral("d.M.yyyy H:mm"));
+    if (!moment.isValid())
+        moment = QDate::fromString(text, QStringLiteral("d.M.yyyy")).startOfDay();
+    if (!moment.isValid() || moment <= epoch)
+        return {};
+    if (column.type == TableColumn::kDate)
+        return moment.date();
+    return moment;
+}
+
+QVariant numberValue(const TableColumn& column, const QString& fieldName, QString text)
+{
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    if (!column.isFloat())
+        return text;  // exact numbers are parsed by the database layer, which names a bad value
+    bool ok = false;
+    const double number = text.toDouble(&ok);
+    if (!ok)
+        throw core::AppError(QStringLiteral("Значение '%1' поля %2 не является числом").arg(text, fieldName));
+    return number;
+}
+
+// The value a field's text gives the column; an invalid QVariant when it is empty.
+QVariant columnValue(const TableColumn& column, const QString& fieldName, QString text, DbfFieldType fieldType)
+{
+    if (text.isEmpty())
+        return {};
+    if (column.isDate())
+        return dateValue(column, text);
+    if (fieldType == DbfFieldType::Logical)
+        text = text == QLatin1String("True") ? QStringLiteral("1") : QStringLiteral("0");
+    if (column.isExactNumber() || column.isFloat())
+        return numberValue(column, fieldName, text);
+    return text;
+}
+
+struct RecordStatements {
+    QStringList insertColumns;
+    QStringList insertValues;
+    QStringList updates;
+    QStringList keyConditions;
+    QStringList keyColumnsFound;
+    QVector<QPair<QString, QVariant>> bindings;
+};
+
+}  // namespace
+
+RecordLoader::RecordLoader(db::Database& database, const QString& table)
+    : m_database(database),
+      m_table(table),
+      m_columns(database, table),
+      m_keyColumns(core::PrimaryKeyFields(database, table, false).split(QLatin1Char(','), Qt::SkipEmptyParts))
+{
+}
+
+RecordLoader::~RecordLoader() = default;
+
+db::Statement& RecordLoader::statement(const QString& sql)
+{
+    std::shared_ptr<db::Statement>& prepared = m_statements[sql];
+    if (!prepared)
+        prepared = std::make_shared<db::Statement>(m_database, sql);
+    return *prepared;
+}
+
+RecordLoader::Result RecordLoader::LoadRecord(const TDbfBr& dbf)
+{
+    RecordStatements parts;
+    for (int n = 1; n <= dbf.FieldCount(); ++n) {
+        const QString fieldName = dbf.GetFieldName(n);
+        if (isSkippedField(m_table, fieldName))
+            continue;
+        const std::optional<TableColumn> column = m_columns.find(columnNameOf(m_table, fieldName));
+        if (!column)
+            continue;
+        const QVariant value = columnValue(*column, fieldName, dbf.GetFieldData(n).trimmed(), dbf.GetFieldType(n));
+        const QString name = quotedName(column->name);
+        const bool emptyText = !value.isValid() && column->isText() && !column->nullable;
+        if (!value.isValid() && !emptyText) {
+            parts.updates << name + QStringLiteral("=null");
+            continue;
+        }
+        const QString parameter = QStringLiteral("P%1").arg(parts.bindings.size() + 1);
+        parts.bindings.append({parameter, value.isValid() ? value : QVariant(QString())});
+        parts.insertColumns << name;
+        parts.insertValues << QLatin1Char(':') + parameter;
+        parts.updates << name + QStringLiteral("=:") + parameter;
+        if (m_keyColumns.contains(column->name) && !parts.keyColumnsFound.contains(column->name)) {
+            parts.keyConditions << name + QStringLiteral("=:") + parameter;
+            parts.keyColumnsFound << column->name;
+        }
+    }
+    if (parts.updates.isEmpty())
+        throw core::AppError(QStringLiteral("Не найдены значения полей для загрузки данных в таблицу \"%1\"!").arg(m_table));
+
+    // Only a whole key names one row: a record missing part of it is inserted, never allowed to
+    // update every row that shares the part it has.
+    const bool wholeKey = !m_keyColumns.isEmpty() && parts.keyColumnsFound.size() == m_keyColumns.size();
+    const QString table = quotedName(m_table);
+    if (wholeKey) {
+        db::Statement& update = statement(QStringLiteral("update %1 set %2 where %3")
+                                              .arg(table, parts.updates.join(QLatin1Char(',')),
+                                                   parts.keyConditions.join(QStringLiteral(" and "))));
+        for (const auto& [name, value] : parts.bindings)
+            update.bind(name, value);
+        update.execute();
+        if (update.rowsAffected() > 0)
+            return Result::Updated;
+    }
+    db::Statement& insert = statement(QStringLiteral("insert into %1(%2) values(%3)")
+                                          .arg(table, parts.insertColumns.join(QLatin1Char(',')),
+                                               parts.insertValues.join(QLatin1Char(','))));
+    for (const auto& [name, value] : parts.bindings)
+        insert.bind(name, value);
+    insert.execute();
+    return Result::Added;
+}
+
+}  // namespace files

@@ -1,0 +1,178 @@
+#include "import/ImportTestSupport.h"
+#include "import/LoggedInModule.h"
+
+#include "core/IniFile.h"
+#include "reports/OfficeDocumentOpener.h"
+#include "support/TestDatabase.h"
+#include "ui/files/TfmImport.h"
+#include "ui/files/TfmSprExp.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+class RecordingOpener : public reports::OfficeDocumentOpener {
+public:
+    void open(const QString& path) override { opened << path; }
+    QStringList opened;
+};
+
+}  // namespace
+
+// The load and export windows driven the way an administrator drives them, on the offscreen
+// platform, against a real database.
+class ImportWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void loadsTheChosenFileAndShowsTheResult();
+    void refusesAMissingFileAndOpensTheLogOnlyWhenItExists();
+    void automaticModeLoadsTheImportFolderWithoutTheUser();
+    void exportWritesTheCheckedReferencesAndRemembersTheFolder();
+
+private:
+    core::ScriptedPrompts& prompts() { return m_login->prompts; }
+    core::DataModule& module() { return m_login->module; }
+
+    std::unique_ptr<testsupport::TestDatabase> m_db;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<importtest::LoggedInModule> m_login;
+};
+
+void ImportWindowTest::init()
+{
+    m_db = std::make_unique<testsupport::TestDatabase>();
+    m_dir = std::make_unique<QTemporaryDir>();
+    importtest::exec(m_db->database(), QStringLiteral("insert into S_TYPE (TYPEID, NAME, DEL) values ('1', 'Старый', '-')"));
+    m_login = std::make_unique<importtest::LoggedInModule>(*m_db, m_dir->path(), QStringLiteral("a"));
+}
+
+void ImportWindowTest::cleanup()
+{
+    m_login.reset();
+    m_db.reset();
+    m_dir.reset();
+}
+
+void ImportWindowTest::loadsTheChosenFileAndShowsTheResult()
+{
+    const QString file = m_dir->filePath(QStringLiteral("S_TYPE.DBF"));
+    importtest::writeDbf(file, {{"TYPEID", files::DbfFieldType::Character, 10}, {"NAME", files::DbfFieldType::Character, 30}},
+                         {{"1", QStringLiteral("Новый")}, {"2", QStringLiteral("Второй")}});
+    ui::TfmImport window(module(), false);
+    window.show();
+    QCOMPARE(window.windowTitle(), QStringLiteral("Загрузка данных из файла"));
+    QVERIFY(window.rbDatabase->isChecked());
+    QCOMPARE(window.lblFile->text(), QStringLiteral("Укажите папку, из которой будут загружены данные"));
+    QVERIFY(window.DirectoryEdit1->isVisible());
+    QVERIFY(!window.FilenameEdit1->isVisible());
+    QCOMPARE(window.lblAdded->text(), QStringLiteral("0"));
+
+    QTest::mouseClick(window.rbSprav, Qt::LeftButton);
+    QCOMPARE(window.lblFile->text(), QStringLiteral("Укажите файл, из которого будут загружены данные"));
+    QVERIFY(window.FilenameEdit1->isVisible());
+    window.FilenameEdit1->setText(file);
+    prompts().answer(core::PromptButton::Ok);
+    QTest::mouseClick(window.btnStart, Qt::LeftButton);
+
+    QCOMPARE(window.lblAdded->text(), QStringLiteral("1"));
+    QCOMPARE(window.lblUpdated->text(), QStringLiteral("1"));
+    QCOMPARE(window.lblErrors->text(), QStringLiteral("0"));
+    QCOMPARE(window.lblPercent->text(), QStringLiteral("100%"));
+    QCOMPARE(window.lblResult->text(), QStringLiteral("Результаты загрузки (всего записей: 2):"));
+    QVERIFY(window.mResult->toPlainText().contains(QStringLiteral("Обновлено записей: 1")));
+    QCOMPARE(window.btnStart->text(), QStringLiteral("Загрузить"));
+    QVERIFY(window.btnClose->isEnabled());
+    QCOMPARE(prompts().last().text, QStringLiteral("Сохранить изменения?"));
+    QCOMPARE(importtest::scalar(*m_db->openSecondConnection(), QStringLiteral("select NAME from S_TYPE where TYPEID='1'")).toString(),
+             QStringLiteral("Новый"));
+
+    QTest::mouseClick(window.btnClose, Qt::LeftButton);
+    QVERIFY(!window.isVisible());
+    QCOMPARE(core::ReadIniValue(module().paths().settingsFile, QStringLiteral("FilenameEdit1_Text"), {}, QStringLiteral("TfmImport")),
+             file);
+}
+
+void ImportWindowTest::refusesAMissingFileAndOpensTheLogOnlyWhenItExists()
+{
+    ui::TfmImport window(module(), false);
+    RecordingOpener opener;
+    window.setDocumentOpener(&opener);
+    window.show();
+    const QString log = m_dir->filePath(QStringLiteral("Import_log.txt"));
+
+    QTest::mouseClick(window.btnJournal, Qt::LeftButton);
+    QCOMPARE(prompts().last().text, QStringLiteral("Файл журнала \"%1\" не найден!").arg(log));
+    QVERIFY(opener.opened.isEmpty());
+
+    QTest::mouseClick(window.rbSprav, Qt::LeftButton);
+    window.FilenameEdit1->clear();
+    QTest::mouseClick(window.btnStart, Qt::LeftButton);
+    QCOMPARE(prompts().last().text, QStringLiteral("Укажите имя файла для загрузки!"));
+    QCOMPARE(window.btnStart->text(), QStringLiteral("Загрузить"));
+    QVERIFY(!window.loaded());
+
+    QFile file(log);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QTest::mouseClick(window.btnJournal, Qt::LeftButton);
+    QCOMPARE(opener.opened, QStringList{log});
+}
+
+void ImportWindowTest::automaticModeLoadsTheImportFolderWithoutTheUser()
+{
+    QDir(m_dir->path()).mkdir(QStringLiteral("import"));
+    const QString file = m_dir->filePath(QStringLiteral("import/S_TYPE.DBF"));
+    importtest::writeDbf(file, {{"TYPEID", files::DbfFieldType::Character, 10}, {"NAME", files::DbfFieldType::Character, 30}},
+                         {{"7", QStringLiteral("Седьмой")}});
+    int splashHidden = 0;
+    ui::TfmImport::runAutomatic(module(), [&splashHidden] { ++splashHidden; });
+
+    QCOMPARE(splashHidden, 1);
+    QCOMPARE(prompts().texts(), QStringList{QStringLiteral("Автоматическая загрузка справочников закончена.")});
+    QVERIFY(!QFileInfo::exists(file));
+    QCOMPARE(importtest::scalar(*m_db->openSecondConnection(), QStringLiteral("select NAME from S_TYPE where TYPEID='7'")).toString(),
+             QStringLiteral("Седьмой"));
+}
+
+void ImportWindowTest::exportWritesTheCheckedReferencesAndRemembersTheFolder()
+{
+    const QString folder = m_dir->filePath(QStringLiteral("export"));
+    ui::TfmSprExp dialog(module());
+    dialog.show();
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Выгрузка данных справочников"));
+    QCOMPARE(dialog.chkTables.size(), 9);
+    QCOMPARE(dialog.chkTables[0]->text(), QStringLiteral("Вид алкогольной продукции"));
+    QCOMPARE(dialog.DirectoryEdit1->text(), ui::TfmSprExp::defaultFolder());
+
+    dialog.DirectoryEdit1->setText(folder);
+    QTest::mouseClick(dialog.btnOK, Qt::LeftButton);  // nothing checked
+    QCOMPARE(prompts().last().text, QStringLiteral("Выгружено записей: 0"));
+    QCOMPARE(prompts().last().title, QStringLiteral("Сообщение"));
+
+    ui::TfmSprExp again(module());
+    QCOMPARE(again.DirectoryEdit1->text(), folder);
+    again.show();
+    again.chkTables[0]->setChecked(true);
+    again.chkTables[1]->setChecked(true);
+    QTest::mouseClick(again.btnOK, Qt::LeftButton);
+    QCOMPARE(prompts().last().text, QStringLiteral("Выгружено записей: 1"));
+    QVERIFY(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("S_TYPE.DBF"))));
+    QVERIFY(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("S_SUBJECT.DBF"))));
+    QVERIFY(!again.isVisible());
+}
+
+QTEST_MAIN(ImportWindowTest)
+#include "ImportWindowTest.moc"
