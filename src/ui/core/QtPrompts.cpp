@@ -30,13 +30,13 @@ QMessageBox::Icon boxIcon(core::PromptIcon icon)
     return QMessageBox::NoIcon;
 }
 
-struct ButtonSpec {
+struct ButtonChoice {
     core::PromptButton prompt;
     const char* text;
     QMessageBox::ButtonRole role;
 };
 
-const ButtonSpec kButtons[] = {
+const ButtonChoice kButtons[] = {
     {core::PromptButton::Ok, "OK", QMessageBox::AcceptRole},
     {core::PromptButton::Cancel, "Отмена", QMessageBox::RejectRole},
     {core::PromptButton::Yes, "Да", QMessageBox::YesRole},
@@ -56,15 +56,15 @@ core::PromptButton QtPrompts::ask(const QString& title, const QString& text, cor
 {
     QMessageBox box(boxIcon(icon), title, text, QMessageBox::NoButton, parent());
     QHash<QAbstractButton*, core::PromptButton> shown;
-    for (const ButtonSpec& spec : kButtons) {
-        if (!(buttons & int(spec.prompt)))
+    for (const ButtonChoice& choice : kButtons) {
+        if (!(buttons & int(choice.prompt)))
             continue;
-        QPushButton* button = box.addButton(QString::fromUtf8(spec.text), spec.role);
-        shown.insert(button, spec.prompt);
-        if (spec.prompt == defaultButton)
+        QPushButton* button = box.addButton(QString::fromUtf8(choice.text), choice.role);
+        shown.insert(button, choice.prompt);
+        if (choice.prompt == defaultButton)
             box.setDefaultButton(button);
-        if (spec.prompt == core::PromptButton::Cancel
-            || (spec.prompt == core::PromptButton::No && !(buttons & int(core::PromptButton::Cancel))))
+        if (choice.prompt == core::PromptButton::Cancel
+            || (choice.prompt == core::PromptButton::No && !(buttons & int(core::PromptButton::Cancel))))
             box.setEscapeButton(button);
     }
     box.exec();
