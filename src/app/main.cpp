@@ -10,6 +10,7 @@
 #include "ui/core/Application.h"
 #include "ui/core/QtPrompts.h"
 #include "ui/core/QtStartupDialogs.h"
+#include "ui/requests/TfmMain.h"
 
 #include <QLocale>
 #include <QTextStream>
@@ -69,7 +70,7 @@ QString windowDescription(core::MainWindowKind kind)
     return {};
 }
 
-// The main windows join the program in later versions: until then the program names the
+// The register window joins the program in a later version: until then the program names the
 // window the user's rights give and ends.
 void reportMainWindow(core::DataModule& module, core::Prompts& prompts)
 {
@@ -83,6 +84,26 @@ void reportMainWindow(core::DataModule& module, core::Prompts& prompts)
                                 "Окно будет доступно в следующей версии программы.")
                      .arg(user, windowDescription(kind), window),
                  QStringLiteral("Parvenox"));
+}
+
+// The requests window: its first-show work, then the program runs until it is closed.
+int runRequestsWindow(core::DataModule& module)
+{
+    ui::TfmMain window(module);
+    module.setRequestsWindowVisible([&window] { return window.isVisible(); });
+    bool created = false;
+    try {
+        created = window.FormCreate();
+    } catch (const std::exception& error) {
+        module.errorHandler().AppEventsException(error);
+        created = true;  // the window shows what it could open; the user sees why the rest is missing
+    }
+    if (!created)
+        return 0;
+    window.show();
+    const int result = QApplication::exec();
+    module.setRequestsWindowVisible({});
+    return result;
 }
 
 }  // namespace
@@ -113,8 +134,13 @@ int main(int argc, char** argv)
         module.errorHandler().AppEventsException(error);
     }
     dialogs.closeSplash();
-    if (!module.terminationRequested() && module.database().isConnected() && !module.state().InitInProgress)
-        reportMainWindow(module, prompts);
+    int result = 0;
+    if (!module.terminationRequested() && module.database().isConnected() && !module.state().InitInProgress) {
+        if (module.chooseMainWindow() == core::MainWindowKind::Requests)
+            result = runRequestsWindow(module);
+        else
+            reportMainWindow(module, prompts);
+    }
     module.setTerminating(true);
-    return 0;
+    return result;
 }

@@ -1,0 +1,49 @@
+#include "requests/RequestActions.h"
+
+#include "requests/RequestRow.h"
+
+namespace requests {
+
+RequestActions EnableActions(const ActionInputs& in)
+{
+    const bool admin = in.role == QLatin1String("a");
+    const bool listed = !in.empty;
+    const bool writable = !in.readOnly;
+    const bool creatable = in.institutionKnown && writable;
+    RequestActions a;
+    a.print = {listed, true};
+    a.del = {listed && writable, true};
+    a.journal = {listed, admin};
+    a.attach = {listed && writable, admin};
+    a.newRequest = {creatable, true};
+    a.copy = {creatable && listed, true};
+    a.loadAccepted = {creatable, admin};
+    a.upload = {listed && writable, admin};
+    a.common = {listed && writable, admin};
+    a.calcByReg = {creatable, true};
+    a.loadReq = {true, admin && writable};
+    a.changeBase = {true, admin};
+    a.params = {true, admin};
+    a.serviceMenu = {true, admin};
+    a.references = {admin, admin};
+    a.openRegister = {true, in.registerAccess};
+    return a;
+}
+
+RequestNarrowing narrowByRequest(const RequestRow* request, bool readOnly)
+{
+    RequestNarrowing result;
+    if (!request)
+        return result;
+    const bool summaryToSend = request->isSummary() && (request->isSent() || !request->isApproved());
+    result.journalEnabled = summaryToSend;
+    result.attachEnabled = summaryToSend && !readOnly;
+    return result;
+}
+
+bool exchangeCommandsEnabled(bool notLoadSprav, bool readOnly)
+{
+    return !notLoadSprav && !readOnly;
+}
+
+}  // namespace requests

@@ -1,0 +1,288 @@
+#include "requests/SummaryRequest.h"
+
+#include "core/AppError.h"
+#include "core/BusyCursor.h"
+#include "core/FinanceSources.h"
+#include "core/Journal.h"
+#include "core/Prompts.h"
+#include "core/RunState.h"
+#include "core/SettingsList.h"
+#include "db/Database.h"
+#include "db/Dataset.h"
+#include "db/Numeric.h"
+#include "db/Statement.h"
+#include "db/Transaction.h"
+#include "requests/ActualPeriods.h"
+#include "requests/RequestNames.h"
+#include "requests/RequestRow.h"
+#include "requests/SummaryReasons.h"
+
+namespace requests {
+namespace {
+
+const QString kQuestionTitle = QStringLiteral("Запрос");
+
+// The department requests of the summary's institution, period, version and source.
+const QString kDepartmentRequests = QStringLiteral(
+    "REQUEST.Date_Req=:DATE_REQ and REQUEST.Date_Ver=:DATE_VER and REQUEST.common='-' and REQUEST.LTYPE=:LTYPE "
+    "and REQUEST.LPU=:LPU");
+
+void bindVersion(db::Statement& statement, const SummaryDialogValues& values)
+{
+    statement.setDate(QStringLiteral("DATE_REQ"), values.periodStart);
+    statement.setDate(QStringLiteral("DATE_VER"), values.versionDate);
+    statement.setInt(QStringLiteral("LTYPE"), values.sourceCode.toInt());
+    statement.setText(QStringLiteral("LPU"), values.institution);
+}
+
+QString sourceName(const QString& code)
+{
+    const core::FinanceSource* source = core::findFinanceSource(code);
+    return source ? source->name : code;
+}
+
+QString quoted(const QString& text)
+{
+    return u'"' + text + u'"';
+}
+
+std::optional<db::Numeric> toNumeric(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return std::nullopt;
+    if (value.metaType() == QMetaType::fromType<db::Numeric>())
+        return value.value<db::Numeric>();
+    if (value.metaType().id() == QMetaType::Double)
+        return db::Numeric::fromDouble(value.toDouble(), 4);
+    return db::Numeric::fromInt(value.toLongLong());
+}
+
+// A total that rounds to zero at two decimals has no reason to merge.
+bool roundsToZero(const QVariant& quantity)
+{
+    const std::optional<db::Numeric> value = toNumeric(quantity);
+    return !value || value->rescaled(2).units() == 0;
+}
+
+}  // namespace
+
+SummaryRequest::SummaryRequest(RequestContext context, SummaryRequestHooks hooks)
+    : m_context(context), m_hooks(std::move(hooks))
+{
+}
+
+std::optional<qint64> SummaryRequest::aCommonExecute(const std::optional<RequestRow>& selected)
+{
+    if (m_hooks.referenceUpdate)
+        m_hooks.referenceUpdate(false);
+
+    const int code = chooseSource();
+    if (code == 0)
+        return std::nullopt;
+    const QString sourceCode = QString::number(code);
+    SummaryDialogValues values = dialogValues(selected, sourceCode);
+    if (!m_hooks.editSummary || !m_hooks.editSummary(values))
+        return std::nullopt;
+
+    const QString name = sourceName(values.sourceCode);
+    const std::optional<Existing> existing = findExisting(values);
+    if (existing && !confirmExisting(*existing, name))
+        return std::nullopt;
+
+    const QVector<Total> totals = readTotals(values);
+    if (totals.isEmpty()
+        && m_context.prompts.ask(kQuestionTitle,
+                                 QStringLiteral("Для этого ЛПУ врачами не введено ни одной заявки для источника финансирования ")
+                                     + quoted(name) + u'.' + QStringLiteral("\r\nСформировать итоговую заявку пустой?"),
+                                 core::PromptIcon::Question, core::PromptButton::Yes | core::PromptButton::No,
+                                 core::PromptButton::No)
+               != core::PromptButton::Yes)
+        return std::nullopt;
+    refuseMedicinesOutsideTheList(values, totals);
+    return write(values, existing, totals);
+}
+
+int SummaryRequest::chooseSource()
+{
+    if (!m_hooks.chooseSource)
+        throw core::AppError(QStringLiteral("Выбор источника финансирования недоступен."));
+    return m_hooks.chooseSource(QStringLiteral("Сформировать Итоговую заявку для источника финансирования"));
+}
+
+SummaryDialogValues SummaryRequest::dialogValues(const std::optional<RequestRow>& selected,
+                                                 const QString& sourceCode) const
+{
+    const ActualPeriods periods = ActualPeriods::forSource(m_context.settings, sourceCode);
+    if (periods.periods().isEmpty())
+        throw core::AppError(QStringLiteral(
+            "На данный момент Департаментом запрещено вводить новые заявки для этого источника финансирования!"));
+    if (periods.versions().isEmpty())
+        throw core::AppError(QStringLiteral("Департамент не установил дату актульности для источника финансирования ")
+                             + quoted(sourceName(sourceCode)));
+
+    SummaryDialogValues values;
+    values.periodStarts = periods.periodsText();
+    values.versionDates = periods.versionsText();
+    values.sourceCode = sourceCode;
+    // The selected request's period is offered first; the dialog falls back to the first actual
+    // pair when it is no longer actual.
+    if (selected) {
+        values.periodStart = selected->dateReq;
+        values.versionDate = selected->dateVer;
+    }
+    values.name = DefaultRequestName(m_context.settings, QStringLiteral("Итоговая "), values.periodStart, values.versionDate);
+    values.institution = m_context.state.CurrentUserLpu.isEmpty() ? m_context.settings.value(QStringLiteral("LPU"))
+                                                                  : m_context.state.CurrentUserLpu;
+    return values;
+}
+
+std::optional<SummaryRequest::Existing> SummaryRequest::findExisting(const SummaryDialogValues& values)
+{
+    db::Statement statement(m_context.database, QStringLiteral(
+        "select ID, DEPCHANGED, ACCEPTDATE from REQUEST where Date_Req=:DATE_REQ and Date_Ver=:DATE_VER and common='+' "
+        "and LTYPE=:LTYPE and LPU=:LPU"));
+    bindVersion(statement, values);
+    const db::Dataset rows = statement.open();
+    if (rows.isEmpty())
+        return std::nullopt;
+    Existing existing;
+    existing.id = rows.value(0, 0).toLongLong();
+    existing.approved = rows.value(0, 1).isValid();
+    existing.accepted = rows.value(0, 2).isValid();
+    return existing;
+}
+
+bool SummaryRequest::confirmExisting(const Existing& existing, const QString& sourceName)
+{
+    select(existing.id);
+    if (existing.approved)
+        throw core::AppError(
+            QStringLiteral("Эту заявку редактировать нельзя, так как она уже была утверждена Департаментом!"));
+    if (existing.accepted)
+        throw core::AppError(
+            QStringLiteral("Эту заявку редактировать нельзя, так как она уже была принята к рассмотрению Департаментом!"));
+    return m_context.prompts.ask(kQuestionTitle,
+                                 QStringLiteral("Для этого ЛПУ уже уже сформирована итоговая заявка для источника финансирования ")
+                                     + quoted(sourceName) + u'.' + QStringLiteral("\r\nСформировать итоговую заявку заново?"),
+                                 core::PromptIcon::Question, core::PromptButton::Ok | core::PromptButton::Cancel,
+                                 core::PromptButton::Ok)
+        == core::PromptButton::Ok;
+}
+
+QVector<SummaryRequest::Total> SummaryRequest::readTotals(const SummaryDialogValues& values)
+{
+    db::Statement statement(m_context.database, QStringLiteral(
+        "select REQUEST_LS.REQID, sum(REQUEST_LS.KO) KO, REQLIST.CHANGEDATE, count(REQUEST_LS.REQID) countLS "
+        "from REQUEST_LS join REQUEST on (REQUEST.ID=REQUEST_LS.REQUESTID) "
+        "left outer join REQLIST on (REQLIST.REQID=REQUEST_LS.REQID and REQLIST.Date_Req=REQUEST.Date_Req "
+        "and REQLIST.Date_Ver=REQUEST.Date_Ver and REQLIST.LTYPE=REQUEST.LTYPE) "
+        "where ") + kDepartmentRequests + QStringLiteral(" group by REQUEST_LS.REQID, REQLIST.CHANGEDATE"));
+    bindVersion(statement, values);
+    const db::Dataset rows = statement.open();
+    QVector<Total> totals;
+    totals.reserve(rows.rowCount());
+    for (int row = 0; row < rows.rowCount(); ++row)
+        totals.append({rows.value(row, 0).toLongLong(), rows.value(row, 1), rows.value(row, 2).isValid()});
+    return totals;
+}
+
+void SummaryRequest::refuseMedicinesOutsideTheList(const SummaryDialogValues& values, const QVector<Total>& totals)
+{
+    db::Statement statement(m_context.database, QStringLiteral(
+        "select REQUEST.ID, REQUEST.USERID from REQUEST_LS join REQUEST on (REQUEST.ID=REQUEST_LS.REQUESTID) "
+        "where REQUEST_LS.REQID=:REQID and ") + kDepartmentRequests + QStringLiteral(" and REQUEST_LS.KO>0"));
+    for (const Total& total : totals) {
+        if (total.allowed)
+            continue;
+        bindVersion(statement, values);
+        statement.setInt(QStringLiteral("REQID"), total.medicine);
+        const db::Dataset holders = statement.open();
+        if (holders.isEmpty())
+            continue;  // nobody asks for it any more: it is left out of the summary
+        select(holders.value(0, 0).toLongLong());
+        throw core::AppError(QStringLiteral("В заявке обнаружено ЛС, которое отсутствует в допустимых на этот период (у пользователя ")
+                             + quoted(holders.value(0, 1).toString()) + QStringLiteral(")!")
+                             + QStringLiteral("\r\nСледует перенести количество этого заявленного ЛС на другую строку для допустимого ЛС."));
+    }
+}
+
+qint64 SummaryRequest::write(const SummaryDialogValues& values, const std::optional<Existing>& existing,
+                             const QVector<Total>& totals)
+{
+    core::BusyCursor busy(m_context.prompts);
+    db::TransactionGuard guard(m_context.database.transaction());
+    qint64 id = 0;
+    if (existing) {
+        id = existing->id;
+        db::Statement clear(m_context.database, QStringLiteral("delete from Request_LS where RequestID=:ID"));
+        clear.setInt(QStringLiteral("ID"), id).execute();
+    } else {
+        id = insertRequest(values);
+    }
+
+    const bool combinedAllowed = combinedReasonAllowed(m_context.database);
+    // The department lines of one medicine with a quantity, whose reasons are merged.
+    db::Statement lines(m_context.database, QStringLiteral(
+        "select REQUEST_LS.KO, REQUEST_LS.REASON from REQUEST_LS join REQUEST on (REQUEST.ID=REQUEST_LS.REQUESTID) "
+        "where REQUEST_LS.REQID=:REQID and ") + kDepartmentRequests + QStringLiteral(" and REQUEST_LS.KO<>0"));
+    db::Statement insert(m_context.database, QStringLiteral(
+        "insert into REQUEST_LS(REQUESTID, REQID, KO, REASON) values(:REQUESTID, :REQID, :KO, :REASON)"));
+    for (const Total& total : totals) {
+        if (!total.allowed)
+            continue;  // outside the allowed list and asked for by nobody (checked before)
+        const QVariant reason = mergedReason(lines, values, total, combinedAllowed);
+        insert.bind({{QStringLiteral("REQUESTID"), id},
+                     {QStringLiteral("REQID"), total.medicine},
+                     {QStringLiteral("KO"), total.quantity},
+                     {QStringLiteral("REASON"), reason}});
+        insert.execute();
+    }
+
+    if (!existing)
+        core::writeJournal(m_context.database, m_context.state.CurrentUserName,
+                           {QStringLiteral("I"), QStringLiteral("REQUEST"), QString::number(id),
+                            QStringLiteral("Добавление итоговой заявки"), std::nullopt});
+    guard.commit();
+    return id;
+}
+
+qint64 SummaryRequest::insertRequest(const SummaryDialogValues& values)
+{
+    db::Statement maxId(m_context.database, QStringLiteral("select max(ID) from REQUEST"));
+    const qint64 id = maxId.scalar().toLongLong() + 1;
+    db::Statement insert(m_context.database, QStringLiteral(
+        "insert into REQUEST(id, name, date_req, date_ver, ltype, userid, common, LPU) "
+        "values(:ID, :name, :DATE_REQ, :DATE_VER, :LTYPE, :USERID, '+', :LPU)"));
+    bindVersion(insert, values);
+    insert.bind({{QStringLiteral("ID"), id},
+                 {QStringLiteral("NAME"), values.name},
+                 {QStringLiteral("USERID"), m_context.state.CurrentUserName}});
+    insert.execute();
+    return id;
+}
+
+QVariant SummaryRequest::mergedReason(db::Statement& lines, const SummaryDialogValues& values, const Total& total,
+                                      bool combinedAllowed)
+{
+    if (roundsToZero(total.quantity))
+        return {};
+    bindVersion(lines, values);
+    lines.setInt(QStringLiteral("REQID"), total.medicine);
+    const db::Dataset rows = lines.open();
+    QVector<Reason> reasons;
+    reasons.reserve(rows.rowCount());
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        const QVariant reason = rows.value(row, 1);
+        reasons.append(reason.isValid() ? Reason(reason.toInt()) : std::nullopt);
+    }
+    const Reason merged = mergeReasons(reasons, combinedAllowed);
+    return merged ? QVariant(*merged) : QVariant();
+}
+
+void SummaryRequest::select(qint64 requestId)
+{
+    if (m_hooks.selectRequest)
+        m_hooks.selectRequest(requestId);
+}
+
+}  // namespace requests

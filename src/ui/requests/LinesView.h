@@ -1,0 +1,91 @@
+#pragma once
+
+#include "requests/LineFilter.h"
+#include "requests/RequestLines.h"
+#include "requests/RequestRow.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QGroupBox;
+class QPushButton;
+class QToolBar;
+
+namespace core {
+class DataModule;
+}
+
+namespace ui {
+
+class KeyedComboBox;
+class LinesGrid;
+
+// The lower part of the requests window: the filter bar over the medicine lines of the request
+// selected above, and the grid of those lines with their prices, sums and the comparison
+// figures. The lines follow the selected request 200 ms after it changes, so that scrolling
+// through the list reads only the request the user stops on.
+class LinesView : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kLoadDelayMs = 200;
+
+    explicit LinesView(core::DataModule& module, QWidget* parent = nullptr);
+    ~LinesView() override;
+
+    // Where the view asks for the request selected in the list (nothing: the list is empty).
+    void setRequestSource(std::function<std::optional<requests::RequestRow>()> source)
+    {
+        m_requestSource = std::move(source);
+    }
+
+    // Fills the group filter from the group reference.
+    void fillGroups();
+    // The selected request changed: the line load follows once the timer fires.
+    void requestChanged();
+    // The line load: the lines of the request selected now, with the filters.
+    void Timer1Timer();
+    // Saves a reason still being edited.
+    void postEdit();
+
+    requests::LineFilter filter() const;
+    bool isOpen() const;
+    int lineCount() const;
+    // The medicine (REQID) of the current line, 0 when there is none.
+    qint64 currentReqId() const;
+    requests::RequestLines& lines() { return m_lines; }
+
+    QGroupBox* pGroup;
+    KeyedComboBox* cbGroup;
+    KeyedComboBox* cbMNN;
+    QCheckBox* chkHide;
+    QCheckBox* chkExpensive;
+    QPushButton* btnDel_LS;
+    QToolBar* tbFiles;  // history and attachments
+    LinesGrid* gMain;
+    QTimer Timer1;
+
+signals:
+    // The lines were loaded (or emptied) for `request`.
+    void linesLoaded(const std::optional<requests::RequestRow>& request);
+
+private:
+    void buildFilterBar();
+    void filterChanged();
+    void rebuildNameFilter(const requests::RequestRow* request);
+    void setVersionTitles(const QString& versionTitle);
+    void showRelease(bool shown, int previousYear);
+    int columnOf(const char* field) const;
+
+    core::DataModule& m_module;
+    requests::RequestLines m_lines;
+    std::shared_ptr<requests::LinesState> m_state;
+    std::function<std::optional<requests::RequestRow>()> m_requestSource;
+};
+
+}  // namespace ui

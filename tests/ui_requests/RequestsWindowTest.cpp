@@ -1,0 +1,374 @@
+// The requests window driven offscreen against the demo institution: the list by the user's
+// rights, the deferred line load, filters, totals, colours, the remembered state and the
+// commands that are not there yet.
+
+#include "core/grid/CellStyle.h"
+#include "core/grid/DatasetModel.h"
+#include "requests/RequestLinesColumns.h"
+#include "support/LoggedInModule.h"
+#include "support/RequestSeed.h"
+#include "support/TestDatabase.h"
+#include "ui/requests/LinesGrid.h"
+#include "ui/requests/LinesView.h"
+#include "ui/requests/TfmMain.h"
+#include "ui/widgets/DataGrid.h"
+#include "ui/widgets/GridFooter.h"
+#include "ui/widgets/GridItemModel.h"
+#include "ui/widgets/KeyedComboBox.h"
+
+#include "core/AppError.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QStatusBar>
+#include <QtTest>
+
+#include <memory>
+
+using requestseed::addRequest;
+using requestseed::Request;
+
+namespace {
+
+int columnOf(const ui::DataGrid& grid, const QString& field)
+{
+    return grid.gridModel().columnOfField(field);
+}
+
+core::grid::CellStyle styleAt(const ui::DataGrid& grid, int row, const QString& field)
+{
+    return grid.gridModel().cellStyle(row, columnOf(grid, field));
+}
+
+}  // namespace
+
+class RequestsWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void administratorSeesTheInstitutionWithColoursAndVisas();
+    void doctorSeesOwnRequestsAndTheLinesWithTotals();
+    void linesFollowTheRequestOnlyAfterTheDelay();
+    void filtersReloadTheLinesAtOnce();
+    void userWithoutInstitutionSeesAClosedList();
+    void sourceFilterNarrowsTheList();
+    void commandsNotBuiltYetSaySo();
+    void referenceUpdateRunsAtFirstShowUnlessSwitchedOff();
+    void readOnlyDatabaseWarnsAndLocksCommands();
+    void windowRemembersItsStateAndColumnLayouts();
+    void manualThatIsMissingIsReported();
+
+private:
+    std::unique_ptr<ui::TfmMain> open(const char* user);
+    void seedRequests();
+
+    std::unique_ptr<testsupport::TestDatabase> m_db;
+    std::unique_ptr<testsupport::LoggedInModule> m_login;
+    QStringList m_textLines;
+};
+
+void RequestsWindowTest::init()
+{
+    m_db = std::make_unique<testsupport::TestDatabase>(testsupport::TestDatabase::Kind::Demo);
+    m_textLines.clear();
+    seedRequests();
+}
+
+void RequestsWindowTest::cleanup()
+{
+    m_login.reset();
+    m_db.reset();
+}
+
+// A department request of the doctor with quantities, a sent and then rejected summary of the
+// administrator, a summary sent again after its rejection, an approved copy and a visa.
+void RequestsWindowTest::seedRequests()
+{
+    db::Database& database = m_db->database();
+    const QDateTime sent(QDate(2026, 12, 5), QTime(10, 0));
+    const QDateTime rejected(QDate(2026, 12, 6), QTime(11, 0));
+    Request doctor{.id = 1, .name = QStringLiteral("Заявка врача"), .ltype = 1, .user = QStringLiteral("vrach")};
+    addRequest(database, doctor);
+    requestseed::addListLines(database, doctor, 2);
+    Request doctorRegional{.id = 2, .name = QStringLiteral("Региональная"), .ltype = 2, .user = QStringLiteral("vrach")};
+    addRequest(database, doctorRegional);
+    requestseed::addListLines(database, doctorRegional);
+    addRequest(database, {.id = 3, .name = QStringLiteral("Итоговая отклонённая"), .ltype = 1, .user = QStringLiteral("admin"),
+                          .common = QStringLiteral("+"), .tsSend = sent, .rejectDate = rejected});
+    addRequest(database, {.id = 4, .name = QStringLiteral("Итоговая повторная"), .ltype = 2, .user = QStringLiteral("admin"),
+                          .common = QStringLiteral("+"), .tsSend = rejected.addDays(1), .rejectDate = rejected});
+    addRequest(database, {.id = 5, .name = QStringLiteral("Утверждённая"), .dateReq = requestseed::kOldPeriod,
+                          .dateVer = requestseed::kOldVersion, .ltype = 1, .user = QStringLiteral("admin"),
+                          .common = QStringLiteral("+"), .depChanged = rejected});
+    addRequest(database, {.id = 6, .name = QStringLiteral("БСК"), .ltype = 7, .user = QStringLiteral("zavotd")});
+    requestseed::exec(database, QStringLiteral("update SP_USER set PASSW='p'"));
+}
+
+std::unique_ptr<ui::TfmMain> RequestsWindowTest::open(const char* user)
+{
+    // A second window of a test belongs to the same run of the program.
+    if (!m_login)
+        m_login = std::make_unique<testsupport::LoggedInModule>(m_db->path(), QString::fromLatin1(user), QStringLiteral("p"));
+    m_login->module().VisaTexts() = {QStringLiteral("01.01.2027;01.12.2026;1;0101001;2=Согласована главным кардиологом")};
+    auto window = std::make_unique<ui::TfmMain>(m_login->module());
+    window->setTextLinesViewer([this](const QString& caption, const QString&, const QStringList& lines) {
+        m_textLines << caption;
+        m_textLines += lines;
+    });
+    return window;
+}
+
+void RequestsWindowTest::administratorSeesTheInstitutionWithColoursAndVisas()
+{
+    auto window = open("admin");
+    QVERIFY(window->FormCreate());
+    window->show();
+    QVERIFY(window->windowTitle().startsWith(QStringLiteral("[admin] Parvenox")));
+    QVERIFY(window->windowTitle().endsWith(QStringLiteral(": ") + m_db->path()));
+    QCOMPARE(window->requestCount(), 6);
+    QCOMPARE(window->statusRequests->text(), QStringLiteral("Заявок: 6"));
+    QVERIFY(!m_login->module().state().InitInProgress);
+
+    const ui::DataGrid& grid = *window->gRequest;
+    const core::grid::DatasetModel& model = grid.gridModel();
+    const auto rowOf = [&](int id) { return model.findRow(QStringLiteral("ID"), id); };
+    QCOMPARE(model.cellText(rowOf(3), columnOf(grid, QStringLiteral("DATE_REQ"))), QStringLiteral("2027"));
+    QCOMPARE(model.cellText(rowOf(3), columnOf(grid, QStringLiteral("LTYPE"))), QStringLiteral("федеральный"));
+    QVERIFY(styleAt(grid, rowOf(3), QStringLiteral("NAME")).bold);
+    QCOMPARE(styleAt(grid, rowOf(3), QStringLiteral("NAME")).foreground, core::grid::colors::red);
+    QCOMPARE(styleAt(grid, rowOf(4), QStringLiteral("NAME")).foreground, core::grid::colors::teal);
+    QCOMPARE(styleAt(grid, rowOf(5), QStringLiteral("NAME")).foreground, core::grid::colors::green);
+    QVERIFY(!styleAt(grid, rowOf(1), QStringLiteral("NAME")).bold);
+
+    // The visa kinds of the demo references became columns; the cardiologist's visa is green on
+    // the federal summary, and the visa kinds of the other sources are silver on a BSK request.
+    const int visa = columnOf(grid, QStringLiteral("VISA2"));
+    QVERIFY(visa > 0);
+    QCOMPARE(model.headerData(visa, Qt::Horizontal).toString(), QStringLiteral("Виза главного кардиолога"));
+    QVERIFY(columnOf(grid, QStringLiteral("VISA4")) > visa);
+    QCOMPARE(model.cellText(rowOf(3), visa), QStringLiteral("Согласована главным кардиологом"));
+    QCOMPARE(model.cellStyle(rowOf(3), visa).foreground, core::grid::colors::green);
+    QCOMPARE(model.cellStyle(rowOf(3), visa).background, core::grid::GridColor::info());
+    QCOMPARE(model.cellStyle(rowOf(6), visa).background, core::grid::colors::silver);
+
+    // The administrator's commands.
+    QVERIFY(window->action(QStringLiteral("aCommon"))->isVisible());
+    QVERIFY(window->action(QStringLiteral("aParams"))->isVisible());
+    QVERIFY(window->pInformation->text().startsWith(QStringLiteral("Идёт приём заявок: федеральная за 2027 год декабрь")));
+    QCOMPARE(m_login->prompts().texts().count(QStringLiteral("Ошибки по заполнению документов в регистре не найдены.")) +
+                 m_textLines.count(QStringLiteral("Ошибки в регистре льготников")),
+             1);
+}
+
+void RequestsWindowTest::doctorSeesOwnRequestsAndTheLinesWithTotals()
+{
+    auto window = open("vrach");
+    QVERIFY(window->FormCreate());
+    window->show();
+    QCOMPARE(window->requestCount(), 2);
+    QVERIFY(!window->action(QStringLiteral("aCommon"))->isVisible());
+    QVERIFY(!window->action(QStringLiteral("aJournal"))->isVisible());
+    QVERIFY(window->action(QStringLiteral("aNew"))->isEnabled());
+
+    window->gRequest->goToId(1);
+    QTRY_VERIFY(window->lines->isOpen() && window->lines->lineCount() == 18);
+    QCOMPARE(window->statusLines->text(), QStringLiteral("Лекарственных средств: 18"));
+    const ui::LinesGrid& lines = *window->lines->gMain;
+    const core::grid::DatasetModel& model = lines.gridModel();
+    QCOMPARE(model.footer().cell(columnOf(lines, QStringLiteral("KO"))).value.toDouble(), 36.0);
+    QCOMPARE(model.footer().cell(columnOf(lines, QStringLiteral("NAME"))).text, QStringLiteral("Итого"));
+    // The sums are quantity times price, added exactly.
+    double expected = 0;
+    for (int row = 0; row < model.rowCount(); ++row)
+        expected += 2 * model.row(row).value(QStringLiteral("CENA")).toDouble();
+    QCOMPARE(model.footer().cell(columnOf(lines, QStringLiteral("SUMADD"))).value.toDouble(), expected);
+    QCOMPARE(model.column(columnOf(lines, QStringLiteral("KO"))).title, QStringLiteral("декабрь 2027|Количество, уп."));
+    QVERIFY(lines.isColumnHidden(columnOf(lines, QStringLiteral("ReleaseUp"))));
+    // Medicines with a trade name are bold; the name column has the info background.
+    const int tradeNamed = model.findRow(QStringLiteral("REQID"), 1);
+    QVERIFY(styleAt(lines, tradeNamed, QStringLiteral("NAME")).bold);
+    QCOMPARE(styleAt(lines, tradeNamed, QStringLiteral("NAME")).background, core::grid::GridColor::info());
+}
+
+void RequestsWindowTest::linesFollowTheRequestOnlyAfterTheDelay()
+{
+    auto window = open("vrach");
+    QVERIFY(window->FormCreate());
+    window->show();
+    QTRY_VERIFY(window->lines->isOpen());
+    const int regional = window->gRequest->gridModel().findRow(QStringLiteral("ID"), 2);
+    const int federal = window->gRequest->gridModel().findRow(QStringLiteral("ID"), 1);
+
+    window->gRequest->setCurrentRow(regional);
+    window->gRequest->setCurrentRow(federal);
+    window->gRequest->setCurrentRow(regional);
+    QVERIFY(window->lines->Timer1.isActive());
+    QCOMPARE(window->lines->Timer1.interval(), ui::LinesView::kLoadDelayMs);
+    QTRY_VERIFY(!window->lines->Timer1.isActive());
+    QCOMPARE(window->lines->lineCount(), 22);  // the regional list
+    QCOMPARE(window->lines->gMain->gridModel().row(0).value(QStringLiteral("REQUESTID")).toLongLong(), 2);
+}
+
+void RequestsWindowTest::filtersReloadTheLinesAtOnce()
+{
+    auto window = open("vrach");
+    QVERIFY(window->FormCreate());
+    window->show();
+    window->gRequest->goToId(1);
+    QTRY_VERIFY(window->lines->lineCount() == 18);
+    ui::LinesView& lines = *window->lines;
+
+    lines.chkExpensive->click();
+    QVERIFY(!lines.Timer1.isActive());
+    const int expensive = lines.lineCount();
+    QVERIFY(expensive > 0 && expensive < 18);
+    for (int row = 0; row < expensive; ++row)
+        QCOMPARE(lines.gMain->gridModel().row(row).text(QStringLiteral("EXPENSIVE")), QStringLiteral("+"));
+    QCOMPARE(window->statusLines->text(), QStringLiteral("Лекарственных средств: %1").arg(expensive));
+    lines.chkExpensive->click();
+    QCOMPARE(lines.lineCount(), 18);
+
+    QVERIFY(lines.cbMNN->setKey(QStringLiteral("1001")));
+    QCOMPARE(lines.lineCount(), 1);
+    QVERIFY(lines.cbGroup->setKey(QStringLiteral("-1")));
+    QCOMPARE(lines.lineCount(), 0);
+    QVERIFY(lines.cbMNN->setKey(QStringLiteral("0")));
+    QVERIFY(lines.cbGroup->setKey(QStringLiteral("0")));
+    // Another request keeps a name filter its list also has.
+    QVERIFY(lines.cbMNN->setKey(QStringLiteral("1001")));
+    window->gRequest->goToId(2);
+    QTRY_VERIFY(lines.gMain->gridModel().rowCount() > 0
+                && lines.gMain->gridModel().row(0).value(QStringLiteral("REQUESTID")).toLongLong() == 2);
+    QCOMPARE(lines.cbMNN->keyText(), QStringLiteral("1001"));
+    QCOMPARE(lines.lineCount(), 3);  // the regional list has three medicines of that name
+
+    lines.chkHide->click();  // the regional request has no quantities
+    QCOMPARE(lines.lineCount(), 0);
+}
+
+void RequestsWindowTest::userWithoutInstitutionSeesAClosedList()
+{
+    requestseed::exec(m_db->database(), QStringLiteral("update SP_USER set PODRID = null where NAME = 'vrach'"));
+    auto window = open("vrach");
+    QVERIFY(window->FormCreate());
+    QCOMPARE(window->statusRequests->text(), QStringLiteral("Закрыто"));
+    QTRY_COMPARE(window->statusLines->text(), QStringLiteral("Закрыто"));
+    for (const char* name : {"aNew", "aCopy", "aLoadAccepted", "aCalcByReg", "aDel", "aPrint"})
+        QVERIFY2(!window->action(QString::fromLatin1(name))->isEnabled(), name);
+    QVERIFY(!window->currentRequest());
+}
+
+void RequestsWindowTest::sourceFilterNarrowsTheList()
+{
+    auto window = open("admin");
+    QVERIFY(window->FormCreate());
+    window->gRequest->goToId(4);
+    QVERIFY(window->cbLTYPE->setKey(QStringLiteral("2")));
+    QCOMPARE(window->requestCount(), 2);
+    QCOMPARE(window->currentRequest()->id, 4);  // the selected request stays selected
+    QVERIFY(window->cbLTYPE->setKey(QStringLiteral("7")));
+    QCOMPARE(window->requestCount(), 1);
+    QCOMPARE(window->currentRequest()->id, 6);
+    QVERIFY(window->cbLTYPE->setKey(QStringLiteral("0")));
+    QCOMPARE(window->requestCount(), 6);
+    QCOMPARE(window->currentRequest()->id, 6);
+}
+
+void RequestsWindowTest::commandsNotBuiltYetSaySo()
+{
+    auto window = open("admin");
+    QVERIFY(window->FormCreate());
+    m_login->prompts().clear();
+    window->action(QStringLiteral("aCommon"))->trigger();
+    QCOMPARE(m_login->prompts().last().text,
+             QStringLiteral("Команда \"Итоговая заявка по ЛПУ\" пока недоступна: она появится в следующей версии программы."));
+    bool ran = false;
+    window->setCommand(QStringLiteral("aCommon"), [&ran] { ran = true; });
+    window->action(QStringLiteral("aCommon"))->trigger();
+    QVERIFY(ran);
+    window->setCommand(QStringLiteral("aCommon"), [] { throw core::AppError(QStringLiteral("Отказано")); });
+    window->action(QStringLiteral("aCommon"))->trigger();
+    QCOMPARE(m_login->prompts().last().text, QStringLiteral("Отказано"));
+}
+
+void RequestsWindowTest::referenceUpdateRunsAtFirstShowUnlessSwitchedOff()
+{
+    auto window = open("admin");
+    QList<bool> calls;
+    window->setReferenceUpdate([&calls](bool atStartup) {
+        calls << atStartup;
+        return true;
+    });
+    QVERIFY(window->FormCreate());
+    QCOMPARE(calls, QList<bool>{true});
+    QVERIFY(m_login->prompts().texts().contains(QStringLiteral("Обновление справочников программы через интранет закончено.")));
+
+    window->action(QStringLiteral("aLoadSprav"))->trigger();
+    QCOMPARE(calls, (QList<bool>{true, false}));
+    window->action(QStringLiteral("aNotLoadSprav"))->trigger();
+    QVERIFY(window->notLoadSprav());
+    QVERIFY(!window->action(QStringLiteral("aLoadSprav"))->isEnabled());
+    window.reset();
+
+    auto second = open("admin");
+    second->setReferenceUpdate([&calls](bool atStartup) {
+        calls << atStartup;
+        return true;
+    });
+    QVERIFY(second->notLoadSprav());
+    QVERIFY(second->FormCreate());
+    QCOMPARE(calls.size(), 2);  // switched off: not run again
+}
+
+void RequestsWindowTest::readOnlyDatabaseWarnsAndLocksCommands()
+{
+    auto window = open("admin");
+    m_login->module().state().ReadOnlyDatabase = true;
+    QVERIFY(window->FormCreate());
+    QVERIFY(window->windowTitle().endsWith(QStringLiteral(" устаревшая версия БД - режим чтения")));
+    QVERIFY(m_login->prompts().texts().contains(QStringLiteral("Устаревшая версия базы данных. Режим чтения.")));
+    for (const char* name : {"aNew", "aCopy", "aDel", "aCommon", "aUpload", "aLoadAccepted"})
+        QVERIFY2(!window->action(QString::fromLatin1(name))->isEnabled(), name);
+    QVERIFY(!window->action(QStringLiteral("aLoadReq"))->isVisible());
+    window->action(QStringLiteral("aNotLoadSprav"))->trigger();
+    QVERIFY(!window->notLoadSprav());
+}
+
+void RequestsWindowTest::windowRemembersItsStateAndColumnLayouts()
+{
+    {
+        auto window = open("admin");
+        QVERIFY(window->FormCreate());
+        window->show();
+        window->action(QStringLiteral("aStatusBar"))->trigger();
+        QVERIFY(!window->statusBar()->isVisible());
+        const int name = columnOf(*window->gRequest, QStringLiteral("NAME"));
+        window->gRequest->horizontalHeader()->resizeSection(name, 321);
+        window->gRequest->horizontalHeader()->moveSection(window->gRequest->horizontalHeader()->visualIndex(name), 0);
+    }
+    auto window = open("admin");
+    QVERIFY(window->FormCreate());
+    window->show();
+    QVERIFY(!window->action(QStringLiteral("aStatusBar"))->isChecked());
+    QVERIFY(!window->statusBar()->isVisible());
+    const int name = columnOf(*window->gRequest, QStringLiteral("NAME"));
+    QCOMPARE(window->gRequest->horizontalHeader()->sectionSize(name), 321);
+    QCOMPARE(window->gRequest->horizontalHeader()->visualIndex(name), 0);
+}
+
+void RequestsWindowTest::manualThatIsMissingIsReported()
+{
+    auto window = open("vrach");
+    QVERIFY(window->FormCreate());
+    window->action(QStringLiteral("aManual"))->trigger();
+    QCOMPARE(m_login->prompts().last().text, QStringLiteral("Файл \"%1\" не найден!")
+                                                 .arg(QDir::toNativeSeparators(m_login->folder() + QStringLiteral("/Руководство.doc"))));
+}
+
+QTEST_MAIN(RequestsWindowTest)
+#include "RequestsWindowTest.moc"
