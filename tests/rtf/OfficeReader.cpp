@@ -9,8 +9,6 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include <gtest/gtest.h>
-
 namespace {
 
 QString plain(QString html)
@@ -38,7 +36,7 @@ OfficeDocument readWithOffice(const QString& rtfPath)
     OfficeDocument result;
     const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (office.isEmpty()) {
-        ADD_FAILURE() << "soffice is not installed (scripts/deps installs libreoffice-writer-nogui)";
+        result.error = QStringLiteral("soffice is not installed (scripts/deps installs libreoffice-writer-nogui)");
         return result;
     }
     QTemporaryDir work;
@@ -49,12 +47,12 @@ OfficeDocument readWithOffice(const QString& rtfPath)
                            QStringLiteral("--convert-to"), QStringLiteral("html"), QStringLiteral("--outdir"), work.path(),
                            rtfPath});
     if (!process.waitForFinished(120000) || process.exitCode() != 0) {
-        ADD_FAILURE() << "soffice failed: " << process.readAllStandardError().toStdString();
+        result.error = QStringLiteral("soffice failed: ") + QString::fromLocal8Bit(process.readAllStandardError());
         return result;
     }
     QFile file(QDir(work.path()).filePath(QFileInfo(rtfPath).completeBaseName() + QStringLiteral(".html")));
     if (!file.open(QIODevice::ReadOnly)) {
-        ADD_FAILURE() << "soffice wrote no HTML for " << rtfPath.toStdString();
+        result.error = QStringLiteral("soffice wrote no HTML for ") + rtfPath;
         return result;
     }
     const QString html = bodyOf(QString::fromUtf8(file.readAll()));

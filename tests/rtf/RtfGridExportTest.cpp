@@ -75,6 +75,7 @@ TEST_F(RtfGridExportTest, DocumentIsReadOnlyOpenedAndShowsTheNumberedTable)
     EXPECT_EQ(m_prompts.busyDepth(), 0);
 
     const OfficeDocument document = readWithOffice(path);
+    ASSERT_TRUE(document.error.isEmpty()) << document.error.toStdString();
     ASSERT_EQ(document.tableRows.size(), 3);
     EXPECT_EQ(document.tableRows[0], (QStringList{QStringLiteral("№ п/п"), QStringLiteral("Время"), QStringLiteral("Примечание"),
                                                   QStringLiteral("Подробнее"), QStringLiteral("Имя пользователя")}));
