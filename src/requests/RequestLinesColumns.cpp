@@ -84,6 +84,7 @@ QVector<GridColumn> requestLinesColumns(std::shared_ptr<const core::grid::Lookup
     name.narrowDefaultTo = 350;
     GridColumn reason = column(QStringLiteral("REASON"), QStringLiteral("Обоснование"));
     reason.lookup = std::move(reasons);
+    reason.readOnly = false;  // the one value the user changes in this grid
     GridColumn files = column(QStringLiteral("FILES"), QStringLiteral("Файлы"));
     files.ellipsis = true;
     files.width = 50;

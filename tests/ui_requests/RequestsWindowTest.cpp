@@ -7,6 +7,7 @@
 #include "requests/RequestLinesColumns.h"
 #include "support/LoggedInModule.h"
 #include "support/RequestSeed.h"
+#include "support/ScriptedRequestDialogs.h"
 #include "support/TestDatabase.h"
 #include "ui/requests/LinesGrid.h"
 #include "ui/requests/LinesView.h"
@@ -20,6 +21,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
@@ -62,6 +65,8 @@ private slots:
     void readOnlyDatabaseWarnsAndLocksCommands();
     void windowRemembersItsStateAndColumnLayouts();
     void manualThatIsMissingIsReported();
+    void doctorCreatesCopiesEditsAndDeletesRequests();
+    void approvedRequestRefusesReasonEditing();
 
 private:
     std::unique_ptr<ui::TfmMain> open(const char* user);
@@ -368,6 +373,107 @@ void RequestsWindowTest::manualThatIsMissingIsReported()
     window->action(QStringLiteral("aManual"))->trigger();
     QCOMPARE(m_login->prompts().last().text, QStringLiteral("Файл \"%1\" не найден!")
                                                  .arg(QDir::toNativeSeparators(m_login->folder() + QStringLiteral("/Руководство.doc"))));
+}
+
+// The road of a doctor's request in the window: a new BSK request, a copy of last year's
+// request over the current one, a reason chosen in the grid, the dropped medicine removed, and
+// the new request deleted again with the Del key.
+void RequestsWindowTest::doctorCreatesCopiesEditsAndDeletesRequests()
+{
+    db::Database& database = m_db->database();
+    addRequest(database, {.id = 10, .name = QStringLiteral("Прошлый год"), .dateReq = requestseed::kOldPeriod,
+                          .dateVer = requestseed::kOldVersion, .ltype = 1, .user = QStringLiteral("vrach")});
+    requestseed::addLine(database, 10, 1, 4, 1);
+    requestseed::addLine(database, 10, 2, 5, 1);  // the current list no longer has it
+    auto window = open("vrach");
+    auto scripted = std::make_unique<ScriptedRequestDialogs>();
+    ScriptedRequestDialogs& dialogs = *scripted;
+    window->setRequestDialogs(std::move(scripted));
+    window->action(QStringLiteral("aNotLoadSprav"))->trigger();
+    QVERIFY(window->FormCreate());
+    window->show();
+    core::ScriptedPrompts& prompts = m_login->prompts();
+    const auto lineCount = [&](qint64 id) {
+        return requestseed::scalar(database, QStringLiteral("select count(*) from REQUEST_LS where REQUESTID=:ID"),
+                                   {{QStringLiteral("ID"), id}}).toInt();
+    };
+
+    // New: the BSK request of the actual period, selected with its lines.
+    dialogs.answerSource(7);
+    dialogs.confirmRequest();
+    window->action(QStringLiteral("aNew"))->trigger();
+    QCOMPARE(window->requestCount(), 4);
+    QCOMPARE(window->currentRequest()->id, 11);
+    QCOMPARE(window->currentRequest()->name, QStringLiteral("01.12 2027 год"));
+    QTRY_COMPARE(window->lines->lineCount(), 12);
+
+    // Copy last year's request over the current federal one.
+    QVERIFY(window->gRequest->goToId(10));
+    dialogs.confirmRequest();
+    prompts.answer(core::PromptButton::Ok);
+    window->action(QStringLiteral("aCopy"))->trigger();
+    QCOMPARE(window->currentRequest()->id, 1);
+    QTRY_COMPARE(window->lines->lineCount(), 19);
+    ui::LinesGrid& grid = *window->lines->gMain;
+    const int dropped = grid.gridModel().findRow(QStringLiteral("REQID"), 2);
+    QCOMPARE(styleAt(grid, dropped, QStringLiteral("NAME")).foreground, core::grid::colors::red);
+
+    // A reason chosen in the grid: the summary of the period makes the guard ask first.
+    const int first = grid.gridModel().findRow(QStringLiteral("REQID"), 4);
+    const QModelIndex reason = grid.gridModel().index(first, columnOf(grid, QStringLiteral("REASON")));
+    grid.setCurrentIndex(reason);
+    grid.setFocus();
+    prompts.answer(core::PromptButton::No);
+    QTest::keyClick(&grid, Qt::Key_F2);
+    QVERIFY(!grid.isEditing());
+    QCOMPARE(prompts.last().text, QStringLiteral("По этой заявке уже была сформирована итоговая. Вы уверены, что хотите ее изменить?"));
+    prompts.answer(core::PromptButton::Yes);
+    QTest::keyClick(&grid, Qt::Key_F2);
+    QVERIFY(grid.isEditing());
+    auto* editor = grid.findChild<QComboBox*>(QStringLiteral("gridLookupEditor"));
+    QVERIFY(editor);
+    editor->setCurrentIndex(2);
+    emit editor->activated(2);  // the user picks the third reason
+    QVERIFY(!grid.isEditing());
+    QCOMPARE(requestseed::scalar(database, QStringLiteral("select REASON from REQUEST_LS where REQUESTID=1 and REQID=4")).toInt(), 3);
+    QCOMPARE(grid.gridModel().cellText(first, reason.column()), QStringLiteral("новый пациент и изменение схемы лечения"));
+
+    // "Удалить ЛС" on the medicine the list dropped, which still has its 5 packs.
+    grid.setCurrentRow(grid.gridModel().findRow(QStringLiteral("REQID"), 2));
+    prompts.answer(core::PromptButton::Ok);
+    window->lines->btnDel_LS->click();
+    QCOMPARE(window->lines->lineCount(), 18);
+    QCOMPARE(lineCount(1), 18);
+
+    // Del in the request list deletes the selected request after the confirmation.
+    QVERIFY(window->gRequest->goToId(11));
+    window->gRequest->setFocus();
+    prompts.answer(core::PromptButton::Ok);
+    QTest::keyClick(window->gRequest, Qt::Key_Delete);
+    QCOMPARE(prompts.last().text, QStringLiteral("Удалить заявку вместе со всеми ее лекарствами?"));
+    QCOMPARE(window->requestCount(), 3);
+    QCOMPARE(lineCount(11), 0);
+    QVERIFY(prompts.allAnswersUsed());
+    QCOMPARE(requestseed::scalar(database, QStringLiteral("select count(*) from JOURNAL where USERID='vrach'")).toInt(), 3);
+}
+
+void RequestsWindowTest::approvedRequestRefusesReasonEditing()
+{
+    requestseed::addListLines(m_db->database(), {.id = 5, .dateReq = requestseed::kOldPeriod,
+                                                 .dateVer = requestseed::kOldVersion, .ltype = 1}, 3);
+    auto window = open("admin");
+    QVERIFY(window->FormCreate());
+    window->show();
+    QVERIFY(window->gRequest->goToId(5));
+    QTRY_VERIFY(window->lines->lineCount() > 0);
+    ui::LinesGrid& grid = *window->lines->gMain;
+    const QModelIndex reason = grid.gridModel().index(0, columnOf(grid, QStringLiteral("REASON")));
+    grid.setCurrentIndex(reason);
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_F2);
+    QVERIFY(!grid.isEditing());
+    QCOMPARE(m_login->prompts().last().text,
+             QStringLiteral("Эту заявку редактировать нельзя, так как она уже была утверждена Департаментом!"));
 }
 
 QTEST_MAIN(RequestsWindowTest)

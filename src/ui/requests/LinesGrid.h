@@ -16,6 +16,10 @@ public:
     using EditGuard = std::function<bool(int row)>;
 
     explicit LinesGrid(QWidget* parent = nullptr) : DataGrid(parent) {}
+    using DataGrid::edit;
+
+    // True while an editor is open in the grid.
+    bool isEditing() const { return state() == EditingState; }
 
     void setEditGuard(EditGuard guard) { m_guard = std::move(guard); }
     // Saves and closes an editor that is still open.

@@ -2,6 +2,9 @@
 
 #include "core/BusyCursor.h"
 #include "core/DataModule.h"
+#include "core/grid/GridRow.h"
+#include "requests/EditGuard.h"
+#include "requests/LineEditing.h"
 #include "requests/RequestLinesColumns.h"
 #include "ui/requests/LinesGrid.h"
 #include "ui/widgets/GridItemModel.h"
@@ -43,7 +46,7 @@ LinesView::LinesView(core::DataModule& module, QWidget* parent)
     gMain->setObjectName(QStringLiteral("gMain"));
     gMain->setQuery(&m_lines.query());
     gMain->setColumns(requests::requestLinesColumns(reasonList(module)));
-    gMain->gridModel().setRules(requests::requestLinesRules(m_state));
+    setUpEditing();
     gMain->gridModel().setIcon(requests::kLineFilesIcon, style()->standardIcon(QStyle::SP_FileIcon));
     showRelease(false, 0);
 
@@ -58,7 +61,7 @@ LinesView::LinesView(core::DataModule& module, QWidget* parent)
 
     Timer1.setInterval(kLoadDelayMs);
     Timer1.setSingleShot(true);
-    connect(&Timer1, &QTimer::timeout, this, &LinesView::Timer1Timer);
+    connect(&Timer1, &QTimer::timeout, this, [this] { guarded([this] { Timer1Timer(); }); });
 }
 
 LinesView::~LinesView() = default;
@@ -98,6 +101,89 @@ void LinesView::buildFilterBar()
     connect(cbMNN, &KeyedComboBox::keyChanged, this, &LinesView::filterChanged);
     connect(chkHide, &QCheckBox::clicked, this, &LinesView::filterChanged);
     connect(chkExpensive, &QCheckBox::clicked, this, &LinesView::filterChanged);
+    connect(btnDel_LS, &QPushButton::clicked, this, [this] { guarded([this] { btnDel_LSClick(); }); });
+}
+
+namespace {
+
+// An edit the error handler has already explained: the grid only keeps the old value.
+class EditRefused : public std::exception {
+public:
+    const char* what() const noexcept override { return ""; }
+};
+
+}  // namespace
+
+void LinesView::setUpEditing()
+{
+    core::grid::GridRules rules = requests::requestLinesRules(m_state);
+    rules.editable = [this](const core::grid::GridRow&, const core::grid::GridColumn&) {
+        return !m_module.state().ReadOnlyDatabase;
+    };
+    rules.commit = [this](const core::grid::GridRow& row, const core::grid::GridColumn&, const QVariant& value) {
+        try {
+            saveReason(row, value);
+        } catch (const std::exception& error) {
+            m_module.errorHandler().AppEventsException(error);
+            throw EditRefused();
+        }
+    };
+    gMain->gridModel().setRules(std::move(rules));
+    // Refusals are shown by the application's handler, not by the grid.
+    disconnect(&gMain->gridModel(), &core::grid::DatasetModel::editFailed, gMain, nullptr);
+    gMain->setEditGuard([this](int) { return startEdit(); });
+}
+
+bool LinesView::startEdit()
+{
+    try {
+        const std::optional<requests::RequestRow> request = currentRequest();
+        return requests::CheckRequestEdit(context(), request ? &*request : nullptr);
+    } catch (const std::exception& error) {
+        m_module.errorHandler().AppEventsException(error);
+        return false;
+    }
+}
+
+void LinesView::saveReason(const core::grid::GridRow& row, const QVariant& reason)
+{
+    requests::saveLineReason(context(), row.value(QStringLiteral("REQUESTID")).toLongLong(),
+                             row.value(QStringLiteral("REQID")).toLongLong(), reason);
+}
+
+void LinesView::btnDel_LSClick()
+{
+    postEdit();
+    const std::optional<requests::RequestRow> request = currentRequest();
+    const int row = gMain->currentRow();
+    if (!request || !isOpen() || row < 0)
+        return;
+    const core::grid::GridRow line = gMain->gridModel().row(row);
+    requests::LineToRemove target;
+    target.reqId = line.value(QStringLiteral("REQID")).toLongLong();
+    target.inAllowedList = !line.isNull(QStringLiteral("CHANGEDATE"));
+    target.quantity = line.value(QStringLiteral("KO")).toDouble();
+    if (requests::removeLine(context(), *request, target))
+        Timer1Timer();
+}
+
+requests::RequestContext LinesView::context()
+{
+    return {m_module.database(), m_module.state(), m_module.settings(), m_module.prompts()};
+}
+
+std::optional<requests::RequestRow> LinesView::currentRequest() const
+{
+    return m_requestSource ? m_requestSource() : std::nullopt;
+}
+
+void LinesView::guarded(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const std::exception& error) {
+        m_module.errorHandler().AppEventsException(error);
+    }
 }
 
 void LinesView::fillGroups()
@@ -156,13 +242,13 @@ void LinesView::filterChanged()
 {
     postEdit();
     if (isOpen())
-        Timer1Timer();
+        guarded([this] { Timer1Timer(); });
 }
 
 void LinesView::Timer1Timer()
 {
     Timer1.stop();
-    const std::optional<requests::RequestRow> request = m_requestSource ? m_requestSource() : std::nullopt;
+    const std::optional<requests::RequestRow> request = currentRequest();
     const requests::RequestRow* current = request ? &*request : nullptr;
     core::BusyCursor busy(m_module.prompts());
     const qint64 reqId = currentReqId();

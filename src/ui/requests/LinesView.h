@@ -1,6 +1,7 @@
 #pragma once
 
 #include "requests/LineFilter.h"
+#include "requests/RequestContext.h"
 #include "requests/RequestLines.h"
 #include "requests/RequestRow.h"
 
@@ -18,6 +19,10 @@ class QToolBar;
 
 namespace core {
 class DataModule;
+}
+
+namespace core::grid {
+class GridRow;
 }
 
 namespace ui {
@@ -59,6 +64,8 @@ public:
     // The medicine (REQID) of the current line, 0 when there is none.
     qint64 currentReqId() const;
     requests::RequestLines& lines() { return m_lines; }
+    // "Удалить ЛС": removes the current line when the request's allowed list no longer has it.
+    void btnDel_LSClick();
 
     QGroupBox* pGroup;
     KeyedComboBox* cbGroup;
@@ -76,6 +83,12 @@ signals:
 
 private:
     void buildFilterBar();
+    void setUpEditing();
+    bool startEdit();
+    void saveReason(const core::grid::GridRow& row, const QVariant& reason);
+    requests::RequestContext context();
+    std::optional<requests::RequestRow> currentRequest() const;
+    void guarded(const std::function<void()>& work);
     void filterChanged();
     void rebuildNameFilter(const requests::RequestRow* request);
     void setVersionTitles(const QString& versionTitle);

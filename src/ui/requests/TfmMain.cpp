@@ -9,6 +9,7 @@
 #include "core/UserRegistry.h"
 #include "core/grid/ColumnLayout.h"
 #include "requests/RequestActions.h"
+#include "requests/RequestCommands.h"
 #include "requests/RequestListColumns.h"
 #include "requests/RequestListQuery.h"
 #include "requests/RequestNames.h"
@@ -19,6 +20,8 @@
 #include "ui/requests/LinesGrid.h"
 #include "ui/requests/LinesView.h"
 #include "ui/requests/MainCommands.h"
+#include "ui/requests/QtRequestDialogs.h"
+#include "ui/requests/TfmPodr.h"
 #include "ui/widgets/DataGrid.h"
 #include "ui/widgets/GridItemModel.h"
 #include "ui/widgets/HintRouter.h"
@@ -57,6 +60,7 @@ TfmMain::TfmMain(core::DataModule& module, QWidget* parent)
       m_requestQuery(module.database(), requests::requestListSql()),
       m_visas(std::make_shared<requests::VisaIndex>()),
       m_hints(new HintRouter(this)),
+      m_requestDialogs(std::make_unique<QtRequestDialogs>(module, this)),
       m_textLines([this](const QString& caption, const QString& label, const QStringList& lines) {
           TextLinesDialog::run(caption, label, lines, true, TextLinesExport::standard(), this);
       })
@@ -202,10 +206,19 @@ void TfmMain::connectCommands()
     m_commands.insert(QStringLiteral("aParams"), [this] { aParamsExecute(); });
     m_commands.insert(QStringLiteral("aUsers"), [this] { aUsersExecute(); });
     m_commands.insert(QStringLiteral("aAbout"), [this] { TfmAbout::execute(this); });
+    m_commands.insert(QStringLiteral("aNew"), [this] { aNewExecute(); });
+    m_commands.insert(QStringLiteral("aCopy"), [this] { aCopyExecute(); });
+    m_commands.insert(QStringLiteral("aDel"), [this] { aDelExecute(); });
+    m_commands.insert(QStringLiteral("aPodr"), [this] { aPodrExecute(); });
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
         const QString name = it.key();
         connect(it.value(), &QAction::triggered, this, [this, name] { runCommand(name); });
     }
+}
+
+void TfmMain::setRequestDialogs(std::unique_ptr<requests::RequestDialogs> dialogs)
+{
+    m_requestDialogs = std::move(dialogs);
 }
 
 void TfmMain::setCommand(const QString& actionName, std::function<void()> handler)
@@ -491,6 +504,49 @@ void TfmMain::aManualExecute()
     if (!QFileInfo::exists(path))
         throw core::AppError(QStringLiteral("Файл \"") + path + QStringLiteral("\" не найден!"));
     DesktopDocumentOpener().open(path);
+}
+
+void TfmMain::aNewExecute()
+{
+    lines->postEdit();
+    requests::RequestCommands commands(context(), *m_requestDialogs, m_referenceUpdate, !notLoadSprav());
+    std::optional<qint64> created;
+    try {
+        created = commands.aNewExecute();
+    } catch (const requests::RequestExistsError& error) {
+        gRequest->goToId(error.existingId());  // the user sees the request that is in the way
+        throw;
+    }
+    if (created)
+        reopenRequests(*created);
+}
+
+void TfmMain::aCopyExecute()
+{
+    lines->postEdit();
+    const std::optional<requests::RequestRow> selected = currentRequest();
+    if (!selected)
+        return;
+    requests::RequestCommands commands(context(), *m_requestDialogs, m_referenceUpdate, !notLoadSprav());
+    if (const std::optional<qint64> target = commands.aCopyExecute(*selected))
+        reopenRequests(*target);
+}
+
+void TfmMain::aDelExecute()
+{
+    lines->postEdit();
+    const std::optional<requests::RequestRow> selected = currentRequest();
+    if (!selected)
+        return;
+    requests::RequestCommands commands(context(), *m_requestDialogs, m_referenceUpdate, !notLoadSprav());
+    if (commands.aDelExecute(*selected))
+        reopenRequests();
+}
+
+void TfmMain::aPodrExecute()
+{
+    TfmPodr::execute(m_module, this);
+    m_module.ReopenSprav();
 }
 
 void TfmMain::aParamsExecute()

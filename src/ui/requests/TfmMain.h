@@ -24,6 +24,10 @@ namespace core {
 class DataModule;
 }
 
+namespace requests {
+class RequestDialogs;
+}
+
 namespace ui {
 
 class DataGrid;
@@ -55,6 +59,8 @@ public:
     // before a request is created).
     void setReferenceUpdate(requests::ReferenceUpdate update) { m_referenceUpdate = std::move(update); }
     const requests::ReferenceUpdate& referenceUpdate() const { return m_referenceUpdate; }
+    // The dialogs of the request commands (the window's own unless replaced).
+    void setRequestDialogs(std::unique_ptr<requests::RequestDialogs> dialogs);
     // Shows the register check's problems (the text-lines dialog unless replaced).
     using TextLinesViewer = std::function<void(const QString& caption, const QString& label, const QStringList& lines)>;
     void setTextLinesViewer(TextLinesViewer viewer) { m_textLines = std::move(viewer); }
@@ -113,6 +119,10 @@ private:
     void aNotLoadSpravExecute();
     void aStatusBarExecute();
     void aManualExecute();
+    void aNewExecute();
+    void aCopyExecute();
+    void aDelExecute();
+    void aPodrExecute();
     void aParamsExecute();
     void aUsersExecute();
 
@@ -131,6 +141,7 @@ private:
     QMenu* m_referencesMenu = nullptr;
     HintRouter* m_hints;
     requests::ReferenceUpdate m_referenceUpdate;
+    std::unique_ptr<requests::RequestDialogs> m_requestDialogs;
     TextLinesViewer m_textLines;
     bool m_shown = false;
     bool m_created = false;
