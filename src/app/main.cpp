@@ -10,6 +10,7 @@
 #include "ui/core/Application.h"
 #include "ui/core/QtPrompts.h"
 #include "ui/core/QtStartupDialogs.h"
+#include "ui/exchange/DepartmentExchangeBinding.h"
 #include "ui/requests/TfmMain.h"
 
 #include <QLocale>
@@ -90,6 +91,7 @@ void reportMainWindow(core::DataModule& module, core::Prompts& prompts)
 int runRequestsWindow(core::DataModule& module)
 {
     ui::TfmMain window(module);
+    ui::bindDepartmentExchange(window);
     module.setRequestsWindowVisible([&window] { return window.isVisible(); });
     bool created = false;
     try {

@@ -26,11 +26,19 @@ struct Activity {
     QElapsedTimer quiet;
     qint64 timeoutMs = 0;
     bool timedOut = false;
+    const std::function<void()>* waitHandler = nullptr;
 };
 
 int watchActivity(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent)
 {
     auto* activity = static_cast<Activity*>(user);
+    if (activity->waitHandler && *activity->waitHandler) {
+        try {
+            (*activity->waitHandler)();
+        } catch (...) {
+            return 1;  // nothing may escape into the C library: the call ends as aborted
+        }
+    }
     if (sent != activity->sent || received != activity->received || !activity->quiet.isValid()) {
         activity->sent = sent;
         activity->received = received;
@@ -130,6 +138,7 @@ QString HttpTransport::WSRequest(const QString& soapAction, const QString& envel
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_settings.timeoutMs));
     Activity activity;
     activity.timeoutMs = m_settings.timeoutMs;
+    activity.waitHandler = &m_waitHandler;
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &watchActivity);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &activity);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace exchange {
@@ -28,6 +29,10 @@ public:
     void setSettings(const TransportSettings& settings) { m_settings = settings; }
     const TransportSettings& settings() const { return m_settings; }
 
+    // Called again and again while a call waits for the service (at least about once a second),
+    // so that a window can repaint its progress text. It must not start another call.
+    void setWaitHandler(std::function<void()> handler) { m_waitHandler = std::move(handler); }
+
     // Posts the envelope (sent as UTF-8) with the SOAP action and returns the response body.
     // Characters the WIN1251 code page cannot hold come back as "?", as everything the
     // service sends ends up in the database's code page. An HTTP status of 500 is a normal
@@ -37,6 +42,7 @@ public:
 
 private:
     TransportSettings m_settings;
+    std::function<void()> m_waitHandler;
     struct Curl;
     std::unique_ptr<Curl> m_curl;
 };

@@ -1,0 +1,127 @@
+#include "exchange/ReferenceTables.h"
+
+namespace exchange {
+namespace {
+
+QString missingElement(const QString& path)
+{
+    return QStringLiteral("Не найден элемент ") + path;
+}
+
+QString missingField(const QString& path)
+{
+    return QStringLiteral("Не найден ") + path;
+}
+
+// The tables keyed by ID with a NAME: justifications, record kinds, groups. The texts name
+// the path Response\Result\Record of the method.
+ReferenceTable idNameTable(const QString& method, const QString& record, const QString& table)
+{
+    const QString response = method + QStringLiteral("Response");
+    const QString result = method + QStringLiteral("Result");
+    const QString recordPath = response + u'\\' + result + u'\\' + record;
+    ReferenceTable reference;
+    reference.method = method;
+    reference.record = record;
+    reference.missingResponse = missingElement(response);
+    reference.missingResult = missingElement(result);
+    reference.missingRecord = missingElement(recordPath);
+    reference.markDeleted = QStringLiteral("update %1 set DEL='+'").arg(table);
+    reference.update = QStringLiteral("update %1 set DEL='-', NAME=:NAME where ID=:ID").arg(table);
+    reference.insert = QStringLiteral("insert into %1(ID, NAME, DEL) values(:ID,:NAME,'-')").arg(table);
+    reference.fields = {
+        {QStringLiteral("ID"), QStringLiteral("ID"), FieldRule::Required, missingField(recordPath + QStringLiteral("\\ID"))},
+        {QStringLiteral("NAME"), QStringLiteral("NAME"), FieldRule::Required, missingField(recordPath + QStringLiteral("\\NAME"))},
+    };
+    return reference;
+}
+
+ReferenceTable makeInternationalNames()
+{
+    const QString recordPath = QStringLiteral("GetSP_MNNResponse\\GetSP_MNNResult\\SP_MNN");
+    ReferenceTable reference;
+    reference.method = QStringLiteral("GetSP_MNN");
+    reference.record = QStringLiteral("SP_MNN");
+    reference.missingResponse = missingElement(QStringLiteral("GetSP_MNNResponse"));
+    reference.missingResult = missingElement(QStringLiteral("GetSP_MNNResponse\\GetSP_MNNResult"));
+    reference.missingRecord = missingElement(recordPath);
+    reference.markDeleted = QStringLiteral("update SP_MNN set DEL='+'");
+    reference.update = QStringLiteral("update SP_MNN set DEL='-', NAME_MNN=:NAME, NAME_MNN_L=:NAME_L where C_MNN=:C_MNN");
+    reference.insert = QStringLiteral("insert into SP_MNN(C_MNN, NAME_MNN, NAME_MNN_L, DEL) values(:C_MNN,:NAME,:NAME_L,'-')");
+    reference.fields = {
+        {QStringLiteral("C_MNN"), QStringLiteral("C_MNN"), FieldRule::Required, missingField(recordPath + QStringLiteral("\\C_MNN"))},
+        {QStringLiteral("NAME_MNN"), QStringLiteral("NAME"), FieldRule::Required, missingField(recordPath + QStringLiteral("\\NAME_MNN"))},
+        {QStringLiteral("NAME_MNN_L"), QStringLiteral("NAME_L"), FieldRule::Required,
+         missingField(recordPath + QStringLiteral("\\NAME_MNN_L"))},
+    };
+    return reference;
+}
+
+ReferenceTable makeMedicines()
+{
+    ReferenceTable reference;
+    reference.method = QStringLiteral("GetSP_Req");
+    reference.record = QStringLiteral("SP_Req");
+    reference.missingResponse = missingElement(QStringLiteral("GetSP_ReqResponse"));
+    reference.missingResult = missingElement(QStringLiteral("GetSP_ReqResult"));
+    reference.missingRecord = missingElement(QStringLiteral("GetSP_ReqResponse\\GetSP_ReqResult\\SP_Req"));
+    reference.markDeleted = QStringLiteral("update SP_REQ set DEL='+'");
+    reference.update = QStringLiteral(
+        "update SP_REQ set DEL='-', NAME=:NAME, C_MNN=:C_MNN, GROUPID=:GROUPID, USE_FACT=:USE_FACT, TOV=:TOV, "
+        "C_LF=:C_LF, EXPENSIVE=:EXPENSIVE, DOZ_LS=:DOZ_LS, NAME_L=:NAME_L where ID=:ID");
+    reference.insert = QStringLiteral(
+        "insert into SP_REQ(ID, NAME, DEL, C_MNN, GROUPID, USE_FACT,TOV,C_LF,DOZ_LS,NAME_L, EXPENSIVE) "
+        "values(:ID,:NAME,'-',:C_MNN,:GROUPID,:USE_FACT,:TOV,:C_LF,:DOZ_LS,:NAME_L,:EXPENSIVE)");
+    // The service has always named the path of a missing ID without its response element.
+    reference.fields = {
+        {QStringLiteral("ID"), QStringLiteral("ID"), FieldRule::Required, missingField(QStringLiteral("GetSP_ReqResult\\SP_Req\\ID"))},
+        {QStringLiteral("NAME"), QStringLiteral("NAME"), FieldRule::Required,
+         missingField(QStringLiteral("GetSP_ReqResponse\\GetSP_ReqResult\\SP_Req\\NAME"))},
+        {QStringLiteral("C_MNN"), QStringLiteral("C_MNN"), FieldRule::NullWhenAbsentOrEmpty, {}},
+        {QStringLiteral("GROUPID"), QStringLiteral("GROUPID"), FieldRule::NullWhenAbsentOrEmpty, {}},
+        {QStringLiteral("USE_FACT"), QStringLiteral("USE_FACT"), FieldRule::DashWhenAbsent, {}},
+        {QStringLiteral("TOV"), QStringLiteral("TOV"), FieldRule::NullWhenAbsent, {}},
+        {QStringLiteral("EXPENSIVE"), QStringLiteral("EXPENSIVE"), FieldRule::DashWhenAbsent, {}},
+        {QStringLiteral("C_LF"), QStringLiteral("C_LF"), FieldRule::NullWhenAbsent, {}},
+        {QStringLiteral("DOZ_LS"), QStringLiteral("DOZ_LS"), FieldRule::NullWhenAbsent, {}},
+        {QStringLiteral("NAME_L"), QStringLiteral("NAME_L"), FieldRule::NullWhenAbsent, {}},
+    };
+    return reference;
+}
+
+}  // namespace
+
+const ReferenceTable& reasonsReference()
+{
+    static const ReferenceTable table =
+        idNameTable(QStringLiteral("GetSP_ReqReason"), QStringLiteral("SP_ReqReason"), QStringLiteral("SP_REQReason"));
+    return table;
+}
+
+const ReferenceTable& fileKindsReference()
+{
+    static const ReferenceTable table =
+        idNameTable(QStringLiteral("GetSP_ReqFiles"), QStringLiteral("SP_ReqFiles"), QStringLiteral("SP_REQFiles"));
+    return table;
+}
+
+const ReferenceTable& internationalNamesReference()
+{
+    static const ReferenceTable table = makeInternationalNames();
+    return table;
+}
+
+const ReferenceTable& groupsReference()
+{
+    static const ReferenceTable table =
+        idNameTable(QStringLiteral("GetSP_ReqGroup"), QStringLiteral("SP_ReqGroup"), QStringLiteral("SP_REQGROUP"));
+    return table;
+}
+
+const ReferenceTable& medicinesReference()
+{
+    static const ReferenceTable table = makeMedicines();
+    return table;
+}
+
+}  // namespace exchange

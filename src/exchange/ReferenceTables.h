@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+
+namespace exchange {
+
+// How a field of a reference record becomes a statement value.
+enum class FieldRule {
+    Required,               // a missing element is a structure error
+    NullWhenAbsentOrEmpty,  // null unless present with a text
+    DashWhenAbsent,         // '-' when absent (the flags of medicines)
+    NullWhenAbsent,         // null when absent, the text (even empty) when present
+};
+
+struct ReferenceField {
+    QString element;    // the element of the record
+    QString parameter;  // the statement parameter it fills
+    FieldRule rule = FieldRule::Required;
+    QString missing;    // the structure-error text of a missing required field
+};
+
+// One reference table refreshed from the service: the method and record that bring it, the
+// statements that mark it deleted and write one row, and the texts of its structure errors.
+struct ReferenceTable {
+    QString method;
+    QString record;
+    QString missingResponse;
+    QString missingResult;
+    QString missingRecord;
+    QString markDeleted;
+    QString update;  // touches the row of the key; when nothing is touched, `insert` runs
+    QString insert;
+    QVector<ReferenceField> fields;
+};
+
+// Justifications, kinds of request records, international names, medicine groups, medicines.
+const ReferenceTable& reasonsReference();
+const ReferenceTable& fileKindsReference();
+const ReferenceTable& internationalNamesReference();
+const ReferenceTable& groupsReference();
+const ReferenceTable& medicinesReference();
+
+}  // namespace exchange

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "exchange/ExchangeProgress.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace core {
+class DataModule;
+class Prompts;
+}
+
+namespace exchange {
+
+class HttpTransport;
+
+// The data module's one update run against the Department's service (LoadSpravFromWS): the
+// register repairs, the date of the last change of the references, the justifications, record
+// kinds and request dates, on a full run the international names, groups, medicines and allowed
+// lists, the states of the sent summaries with their approved copies and visas, the copies of
+// approved requests for the sibling program, the time of the run, and VisaTexts.
+//
+// A failure after the repairs is rolled back (retaining) to the last commit and shown as
+// "Ошибка при обращении к веб-сервису:" with the step it happened in. GUI thread only.
+class ReferenceUpdate {
+public:
+    ReferenceUpdate(core::DataModule& module, core::Prompts& prompts, HttpTransport& transport,
+                    ExchangeProgress* progress = nullptr);
+
+    // True once the service has answered the first call, even when a later step failed.
+    bool LoadSpravFromWS(bool atStartup);
+
+    // After a run: whether the references and allowed lists were refreshed, and the message
+    // of the failure (empty when the run went through).
+    bool wasFull() const { return m_full; }
+    const QString& failure() const { return m_failure; }
+
+    // The setting LastLoad is written in the workstation's date-time form.
+    static QString lastLoadText(const QDateTime& moment);
+    static QDateTime parseLastLoad(const QString& text);
+    // The last part of the program's version, sent to the Department with the schema version.
+    static QString programBuild();
+
+private:
+    void repairRegister();
+    void run(bool atStartup);
+    bool referencesChangedSince(const QString& lastChange) const;
+    void loadFullReferences(class ReferenceLoader& loader, const QString& lpu, const QString& password);
+
+    core::DataModule& m_module;
+    core::Prompts& m_prompts;
+    HttpTransport& m_transport;
+    StepTracker m_steps;
+    bool m_full = true;
+    bool m_result = false;
+    QString m_failure;
+};
+
+}  // namespace exchange

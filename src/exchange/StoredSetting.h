@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace core {
+class SettingsList;
+}
+namespace db {
+class Database;
+}
+
+namespace exchange {
+
+// Replaces a named setting in table SPARAMS (in the shared transaction, not committed) and in
+// the settings list of the run.
+void StoreSetting(db::Database& database, core::SettingsList& settings, const QString& key, const QString& value);
+
+}  // namespace exchange

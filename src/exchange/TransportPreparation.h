@@ -1,0 +1,30 @@
+#pragma once
+
+#include "exchange/HttpTransport.h"
+
+#include <QString>
+
+namespace core {
+class SettingsList;
+}
+
+namespace exchange {
+
+// What an exchange says when the service address is not set: the reference update names the
+// sibling program, whose settings window keeps the address; the other exchanges do not.
+inline const QString kNoAddressForReferenceUpdate =
+    QStringLiteral("Укажите в настройках программы \"Quendal\" адрес веб-сервиса!");
+inline const QString kNoServiceAddress = QStringLiteral("Укажите в настройках адрес веб-сервиса!");
+
+// The named settings of the transport.
+inline const QString kServiceAddressKey = QStringLiteral("Stavrel-ServiceAdress");
+inline const QString kServiceProxyKey = QStringLiteral("ServiceProxy");
+inline const QString kServiceProxyUserKey = QStringLiteral("ServiceProxyUser");
+inline const QString kServiceProxyPasswordKey = QStringLiteral("ServiceProxyPassword");
+
+// Points the transport at the service address and proxy of the settings before an exchange's
+// first call. An empty address raises core::AppError with `noAddressMessage`. Without a proxy
+// the connection is direct and no proxy credentials are kept. The time-outs stay as they are.
+void PrepareTransport(HttpTransport& transport, const core::SettingsList& settings, const QString& noAddressMessage);
+
+}  // namespace exchange

@@ -1,0 +1,75 @@
+#include "ExchangeFixture.h"
+
+#include "ui/exchange/DepartmentExchangeBinding.h"
+#include "ui/exchange/ExchangeProgressDialog.h"
+#include "ui/requests/TfmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+
+namespace {
+
+// Widgets need an application; the tests run on the offscreen platform.
+void ensureApplication()
+{
+    if (QApplication::instance())
+        return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "exchange_ui_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication application(argc, argv);
+}
+
+TEST(ExchangeProgressDialog, ShowsEachStepAndKeepsTheProgramRepaintingWhileACallWaits)
+{
+    ensureApplication();
+    ui::ExchangeProgressDialog progress(QStringLiteral("Обновление справочников"), nullptr);
+    progress.stepStarted(QStringLiteral("Обновляем справочник SP_REQ"));
+    EXPECT_TRUE(progress.isVisible());
+    EXPECT_EQ(progress.labelText(), QStringLiteral("Обновляем справочник SP_REQ"));
+
+    bool delivered = false;
+    QTimer::singleShot(0, [&delivered] { delivered = true; });
+    progress.pulse();
+    EXPECT_TRUE(delivered);
+
+    progress.finished();
+    EXPECT_FALSE(progress.isVisible());
+    EXPECT_EQ(progress.steps(), QStringList{QStringLiteral("Обновляем справочник SP_REQ")});
+}
+
+using ExchangeWindowTest = ExchangeFixture;
+
+TEST_F(ExchangeWindowTest, TheFirstShowOfTheRequestsWindowBringsTheListsWithTheUpdate)
+{
+    ensureApplication();
+    exec(QStringLiteral("delete from REQLIST"));
+    ui::TfmMain window(module());
+    ui::bindDepartmentExchange(window);
+    ASSERT_TRUE(window.FormCreate());
+    EXPECT_GT(scalar(QStringLiteral("select count(*) from REQLIST")).toInt(), 0);
+    EXPECT_TRUE(m_prompts.texts().contains(QStringLiteral("Обновление справочников программы через интранет закончено.")))
+        << m_prompts.texts().join(u'|').toStdString();
+    EXPECT_EQ(envelopes(QStringLiteral("GetLastChangeDate")).size(), 1);
+
+    // The window's own command runs the update again, on demand.
+    window.action(QStringLiteral("aLoadSprav"))->trigger();
+    EXPECT_EQ(envelopes(QStringLiteral("GetLastChangeDate")).size(), 2);
+}
+
+TEST_F(ExchangeWindowTest, TheTransferCommandOfTheWindowAsksForTheDatesAndLoads)
+{
+    ensureApplication();
+    ui::TfmMain window(module());
+    ui::bindDepartmentExchange(window);
+    m_prompts.answerDate(QDate(2026, 1, 1));
+    m_prompts.answerDate(QDate(2025, 12, 1));
+    window.action(QStringLiteral("aLoadReq"))->setEnabled(true);
+    window.action(QStringLiteral("aLoadReq"))->trigger();
+    EXPECT_EQ(m_prompts.last().text, QStringLiteral("Загрузка успешно выполнена!"));
+    EXPECT_GT(scalar(QStringLiteral("select count(*) from REQ where DATE_REQ='2026-01-01'")).toInt(), 0);
+}
+
+}  // namespace
