@@ -4,6 +4,7 @@
 //   parvenox-admin seed-demo PATH [--scale N] [--publish FILE] [--service-url URL]
 //   parvenox-admin make-test-certificate --owner NAME [--store FOLDER] [--rsa|--gost|--gost512] ...
 
+#include "DemoRequests.h"
 #include "DemoSeeder.h"
 #include "PublishFile.h"
 #include "TestCertificate.h"
@@ -59,6 +60,7 @@ int seedDemo(const QStringList& args)
     database.connect(params);
     admin::DemoSeeder seeder(database, admin::readPublishFile(publish), options);
     seeder.run();
+    admin::seedDemoRequests(database);
     database.disconnect();
     std::printf("demo data written to %s (scale %d)\n", qPrintable(params.path), options.scale);
     return 0;

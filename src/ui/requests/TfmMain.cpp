@@ -164,16 +164,22 @@ void TfmMain::createToolBar()
         else
             toolBar->addAction(action(QString::fromLatin1(name)));
     }
-    cbLTYPE = new KeyedComboBox(toolBar);
+    // The source filter and the periods the Department accepts take a row of their own: the
+    // periods' text is long and must stay readable beside all the commands.
+    addToolBarBreak();
+    QToolBar* filterBar = addToolBar(QStringLiteral("Источник финансирования"));
+    filterBar->setObjectName(QStringLiteral("ToolBar2"));
+    filterBar->setMovable(false);
+    cbLTYPE = new KeyedComboBox(filterBar);
     cbLTYPE->setObjectName(QStringLiteral("cbLTYPE"));
     for (const core::FinanceSource& source : core::FinanceSources())
         cbLTYPE->addKeyed(source.name, source.code);
-    toolBar->addWidget(cbLTYPE);
-    toolBar->addSeparator();
-    pInformation = new QLabel(toolBar);
+    filterBar->addWidget(cbLTYPE);
+    filterBar->addSeparator();
+    pInformation = new QLabel(filterBar);
     pInformation->setObjectName(QStringLiteral("pInformation"));
     pInformation->setStyleSheet(QStringLiteral("color: navy; font-weight: bold; padding-left: 4px;"));
-    toolBar->addWidget(pInformation);
+    filterBar->addWidget(pInformation);
     // The toolbar stands a little taller than its buttons.
     toolBar->setMinimumHeight(toolBar->iconSize().height() + 6 + 2 * toolBar->style()->pixelMetric(QStyle::PM_ToolBarItemMargin));
 
