@@ -27,14 +27,6 @@ const QString kDepartmentRequests = QStringLiteral(
     "REQUEST.Date_Req=:DATE_REQ and REQUEST.Date_Ver=:DATE_VER and REQUEST.common='-' and REQUEST.LTYPE=:LTYPE "
     "and REQUEST.LPU=:LPU");
 
-void bindVersion(db::Statement& statement, const SummaryDialogValues& values)
-{
-    statement.setDate(QStringLiteral("DATE_REQ"), values.periodStart);
-    statement.setDate(QStringLiteral("DATE_VER"), values.versionDate);
-    statement.setInt(QStringLiteral("LTYPE"), values.sourceCode.toInt());
-    statement.setText(QStringLiteral("LPU"), values.institution);
-}
-
 QString sourceName(const QString& code)
 {
     const core::FinanceSource* source = core::findFinanceSource(code);
@@ -66,30 +58,43 @@ bool roundsToZero(const QVariant& quantity)
 
 }  // namespace
 
-SummaryRequest::SummaryRequest(RequestContext context, SummaryRequestHooks hooks)
-    : m_context(context), m_hooks(std::move(hooks))
+SummaryRequest::SummaryRequest(RequestContext context, RequestDialogs& dialogs, ReferenceUpdate referenceUpdate,
+                               std::function<void(qint64)> selectRequest)
+    : m_context(context),
+      m_dialogs(dialogs),
+      m_referenceUpdate(std::move(referenceUpdate)),
+      m_selectRequest(std::move(selectRequest))
 {
+}
+
+void SummaryRequest::bindVersion(db::Statement& statement, const Version& version)
+{
+    statement.setDate(QStringLiteral("DATE_REQ"), version.periodStart);
+    statement.setDate(QStringLiteral("DATE_VER"), version.versionDate);
+    statement.setInt(QStringLiteral("LTYPE"), version.source);
+    statement.setText(QStringLiteral("LPU"), version.institution);
 }
 
 std::optional<qint64> SummaryRequest::aCommonExecute(const std::optional<RequestRow>& selected)
 {
-    if (m_hooks.referenceUpdate)
-        m_hooks.referenceUpdate(false);
+    if (m_referenceUpdate)
+        m_referenceUpdate(false);
 
-    const int code = chooseSource();
+    const int code = m_dialogs.chooseSource(QStringLiteral("Сформировать Итоговую заявку для источника финансирования"), {});
     if (code == 0)
         return std::nullopt;
-    const QString sourceCode = QString::number(code);
-    SummaryDialogValues values = dialogValues(selected, sourceCode);
-    if (!m_hooks.editSummary || !m_hooks.editSummary(values))
+    NewRequestValues values = dialogValues(selected, QString::number(code));
+    if (!m_dialogs.inputRequest(values))
         return std::nullopt;
+    const Version version{fromIsoDate(values.dateReq), fromIsoDate(values.dateVer), values.sourceCode.toInt(),
+                          values.lpu, values.name};
 
     const QString name = sourceName(values.sourceCode);
-    const std::optional<Existing> existing = findExisting(values);
+    const std::optional<Existing> existing = findExisting(version);
     if (existing && !confirmExisting(*existing, name))
         return std::nullopt;
 
-    const QVector<Total> totals = readTotals(values);
+    const QVector<Total> totals = readTotals(version);
     if (totals.isEmpty()
         && m_context.prompts.ask(kQuestionTitle,
                                  QStringLiteral("Для этого ЛПУ врачами не введено ни одной заявки для источника финансирования ")
@@ -98,18 +103,11 @@ std::optional<qint64> SummaryRequest::aCommonExecute(const std::optional<Request
                                  core::PromptButton::No)
                != core::PromptButton::Yes)
         return std::nullopt;
-    refuseMedicinesOutsideTheList(values, totals);
-    return write(values, existing, totals);
+    refuseMedicinesOutsideTheList(version, totals);
+    return write(version, existing, totals);
 }
 
-int SummaryRequest::chooseSource()
-{
-    if (!m_hooks.chooseSource)
-        throw core::AppError(QStringLiteral("Выбор источника финансирования недоступен."));
-    return m_hooks.chooseSource(QStringLiteral("Сформировать Итоговую заявку для источника финансирования"));
-}
-
-SummaryDialogValues SummaryRequest::dialogValues(const std::optional<RequestRow>& selected,
+NewRequestValues SummaryRequest::dialogValues(const std::optional<RequestRow>& selected,
                                                  const QString& sourceCode) const
 {
     const ActualPeriods periods = ActualPeriods::forSource(m_context.settings, sourceCode);
@@ -120,28 +118,30 @@ SummaryDialogValues SummaryRequest::dialogValues(const std::optional<RequestRow>
         throw core::AppError(QStringLiteral("Департамент не установил дату актульности для источника финансирования ")
                              + quoted(sourceName(sourceCode)));
 
-    SummaryDialogValues values;
-    values.periodStarts = periods.periodsText();
-    values.versionDates = periods.versionsText();
+    NewRequestValues values;
+    values.summary = true;
+    values.periodsText = periods.periodsText();
+    values.versionsText = periods.versionsText();
     values.sourceCode = sourceCode;
+    values.userName = m_context.state.CurrentUserName;
     // The selected request's period is offered first; the dialog falls back to the first actual
     // pair when it is no longer actual.
-    if (selected) {
-        values.periodStart = selected->dateReq;
-        values.versionDate = selected->dateVer;
-    }
-    values.name = DefaultRequestName(m_context.settings, QStringLiteral("Итоговая "), values.periodStart, values.versionDate);
-    values.institution = m_context.state.CurrentUserLpu.isEmpty() ? m_context.settings.value(QStringLiteral("LPU"))
-                                                                  : m_context.state.CurrentUserLpu;
+    const QDate periodStart = selected ? selected->dateReq : QDate();
+    const QDate versionDate = selected ? selected->dateVer : QDate();
+    values.dateReq = isoDate(periodStart);
+    values.dateVer = isoDate(versionDate);
+    values.name = DefaultRequestName(m_context.settings, QStringLiteral("Итоговая "), periodStart, versionDate);
+    values.lpu = m_context.state.CurrentUserLpu.isEmpty() ? m_context.settings.value(QStringLiteral("LPU"))
+                                                          : m_context.state.CurrentUserLpu;
     return values;
 }
 
-std::optional<SummaryRequest::Existing> SummaryRequest::findExisting(const SummaryDialogValues& values)
+std::optional<SummaryRequest::Existing> SummaryRequest::findExisting(const Version& version)
 {
     db::Statement statement(m_context.database, QStringLiteral(
         "select ID, DEPCHANGED, ACCEPTDATE from REQUEST where Date_Req=:DATE_REQ and Date_Ver=:DATE_VER and common='+' "
         "and LTYPE=:LTYPE and LPU=:LPU"));
-    bindVersion(statement, values);
+    bindVersion(statement, version);
     const db::Dataset rows = statement.open();
     if (rows.isEmpty())
         return std::nullopt;
@@ -169,7 +169,7 @@ bool SummaryRequest::confirmExisting(const Existing& existing, const QString& so
         == core::PromptButton::Ok;
 }
 
-QVector<SummaryRequest::Total> SummaryRequest::readTotals(const SummaryDialogValues& values)
+QVector<SummaryRequest::Total> SummaryRequest::readTotals(const Version& version)
 {
     db::Statement statement(m_context.database, QStringLiteral(
         "select REQUEST_LS.REQID, sum(REQUEST_LS.KO) KO, REQLIST.CHANGEDATE, count(REQUEST_LS.REQID) countLS "
@@ -177,7 +177,7 @@ QVector<SummaryRequest::Total> SummaryRequest::readTotals(const SummaryDialogVal
         "left outer join REQLIST on (REQLIST.REQID=REQUEST_LS.REQID and REQLIST.Date_Req=REQUEST.Date_Req "
         "and REQLIST.Date_Ver=REQUEST.Date_Ver and REQLIST.LTYPE=REQUEST.LTYPE) "
         "where ") + kDepartmentRequests + QStringLiteral(" group by REQUEST_LS.REQID, REQLIST.CHANGEDATE"));
-    bindVersion(statement, values);
+    bindVersion(statement, version);
     const db::Dataset rows = statement.open();
     QVector<Total> totals;
     totals.reserve(rows.rowCount());
@@ -186,7 +186,7 @@ QVector<SummaryRequest::Total> SummaryRequest::readTotals(const SummaryDialogVal
     return totals;
 }
 
-void SummaryRequest::refuseMedicinesOutsideTheList(const SummaryDialogValues& values, const QVector<Total>& totals)
+void SummaryRequest::refuseMedicinesOutsideTheList(const Version& version, const QVector<Total>& totals)
 {
     db::Statement statement(m_context.database, QStringLiteral(
         "select REQUEST.ID, REQUEST.USERID from REQUEST_LS join REQUEST on (REQUEST.ID=REQUEST_LS.REQUESTID) "
@@ -194,7 +194,7 @@ void SummaryRequest::refuseMedicinesOutsideTheList(const SummaryDialogValues& va
     for (const Total& total : totals) {
         if (total.allowed)
             continue;
-        bindVersion(statement, values);
+        bindVersion(statement, version);
         statement.setInt(QStringLiteral("REQID"), total.medicine);
         const db::Dataset holders = statement.open();
         if (holders.isEmpty())
@@ -206,7 +206,7 @@ void SummaryRequest::refuseMedicinesOutsideTheList(const SummaryDialogValues& va
     }
 }
 
-qint64 SummaryRequest::write(const SummaryDialogValues& values, const std::optional<Existing>& existing,
+qint64 SummaryRequest::write(const Version& version, const std::optional<Existing>& existing,
                              const QVector<Total>& totals)
 {
     core::BusyCursor busy(m_context.prompts);
@@ -217,7 +217,7 @@ qint64 SummaryRequest::write(const SummaryDialogValues& values, const std::optio
         db::Statement clear(m_context.database, QStringLiteral("delete from Request_LS where RequestID=:ID"));
         clear.setInt(QStringLiteral("ID"), id).execute();
     } else {
-        id = insertRequest(values);
+        id = insertRequest(version);
     }
 
     const bool combinedAllowed = combinedReasonAllowed(m_context.database);
@@ -230,7 +230,7 @@ qint64 SummaryRequest::write(const SummaryDialogValues& values, const std::optio
     for (const Total& total : totals) {
         if (!total.allowed)
             continue;  // outside the allowed list and asked for by nobody (checked before)
-        const QVariant reason = mergedReason(lines, values, total, combinedAllowed);
+        const QVariant reason = mergedReason(lines, version, total, combinedAllowed);
         insert.bind({{QStringLiteral("REQUESTID"), id},
                      {QStringLiteral("REQID"), total.medicine},
                      {QStringLiteral("KO"), total.quantity},
@@ -246,27 +246,27 @@ qint64 SummaryRequest::write(const SummaryDialogValues& values, const std::optio
     return id;
 }
 
-qint64 SummaryRequest::insertRequest(const SummaryDialogValues& values)
+qint64 SummaryRequest::insertRequest(const Version& version)
 {
     db::Statement maxId(m_context.database, QStringLiteral("select max(ID) from REQUEST"));
     const qint64 id = maxId.scalar().toLongLong() + 1;
     db::Statement insert(m_context.database, QStringLiteral(
         "insert into REQUEST(id, name, date_req, date_ver, ltype, userid, common, LPU) "
         "values(:ID, :name, :DATE_REQ, :DATE_VER, :LTYPE, :USERID, '+', :LPU)"));
-    bindVersion(insert, values);
+    bindVersion(insert, version);
     insert.bind({{QStringLiteral("ID"), id},
-                 {QStringLiteral("NAME"), values.name},
+                 {QStringLiteral("NAME"), version.name},
                  {QStringLiteral("USERID"), m_context.state.CurrentUserName}});
     insert.execute();
     return id;
 }
 
-QVariant SummaryRequest::mergedReason(db::Statement& lines, const SummaryDialogValues& values, const Total& total,
+QVariant SummaryRequest::mergedReason(db::Statement& lines, const Version& version, const Total& total,
                                       bool combinedAllowed)
 {
     if (roundsToZero(total.quantity))
         return {};
-    bindVersion(lines, values);
+    bindVersion(lines, version);
     lines.setInt(QStringLiteral("REQID"), total.medicine);
     const db::Dataset rows = lines.open();
     QVector<Reason> reasons;
@@ -281,8 +281,8 @@ QVariant SummaryRequest::mergedReason(db::Statement& lines, const SummaryDialogV
 
 void SummaryRequest::select(qint64 requestId)
 {
-    if (m_hooks.selectRequest)
-        m_hooks.selectRequest(requestId);
+    if (m_selectRequest)
+        m_selectRequest(requestId);
 }
 
 }  // namespace requests

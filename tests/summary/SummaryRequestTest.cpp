@@ -8,6 +8,7 @@
 #include "requests/RequestRow.h"
 #include "requests/SummaryReasons.h"
 #include "requests/SummaryRequest.h"
+#include "support/ScriptedRequestDialogs.h"
 #include "support/TestDatabase.h"
 
 #include <QMap>
@@ -44,26 +45,25 @@ protected:
 
     SummaryRequest summary()
     {
-        SummaryRequestHooks hooks;
-        hooks.referenceUpdate = [this](bool atStartup) {
-            m_updates << atStartup;
-            return true;
-        };
-        hooks.chooseSource = [this](const QString& prompt) {
-            m_sourcePrompts << prompt;
-            return m_source;
-        };
-        hooks.editSummary = [this](SummaryDialogValues& values) {
-            m_offered = values;
-            if (m_cancelDialog)
-                return false;
-            values.periodStart = kPeriod;  // what the dialog falls back to: the actual pair
-            values.versionDate = kVersion;
+        return SummaryRequest(
+            {database(), m_state, m_settings, m_prompts}, m_dialogs,
+            [this](bool atStartup) {
+                m_updates << atStartup;
+                return true;
+            },
+            [this](qint64 id) { m_selected << id; });
+    }
+
+    // The user picks the federal source and confirms the dialog on the actual pair (what the
+    // dialog falls back to) with the test's name.
+    void answerDialogs()
+    {
+        m_dialogs.answerSource(1);
+        m_dialogs.confirmRequest([this](NewRequestValues& values) {
+            values.dateReq = QStringLiteral("2027-01-01");
+            values.dateVer = QStringLiteral("2026-12-01");
             values.name = m_name;
-            return true;
-        };
-        hooks.selectRequest = [this](qint64 id) { m_selected << id; };
-        return SummaryRequest({database(), m_state, m_settings, m_prompts}, std::move(hooks));
+        });
     }
 
     std::optional<qint64> form(std::optional<RequestRow> selected = std::nullopt)
@@ -76,10 +76,16 @@ protected:
         return summary().aCommonExecute(selected);
     }
 
+    std::optional<qint64> answeredForm()
+    {
+        answerDialogs();
+        return form();
+    }
+
     QString formRefused()
     {
         try {
-            form();
+            answeredForm();
         } catch (const core::AppError& error) {
             return error.message();
         }
@@ -113,12 +119,9 @@ protected:
     core::SettingsList m_settings;
     core::RunState m_state;
     core::ScriptedPrompts m_prompts;
-    int m_source = 1;
-    bool m_cancelDialog = false;
+    ScriptedRequestDialogs m_dialogs;
     QString m_name = QStringLiteral("Итоговая федеральная");
     QVector<bool> m_updates;
-    QStringList m_sourcePrompts;
-    std::optional<SummaryDialogValues> m_offered;
     QVector<qint64> m_selected;
 };
 
@@ -140,7 +143,7 @@ TEST_F(SummaryRequestTest, TwoDepartmentRequestsAreSummedWithMergedReasons)
     setLine(database(), addRequest(database(), QStringLiteral("vrach"), QStringLiteral("-"), 1, kPeriod, QDate(2026, 1, 1)), 1,
             QStringLiteral("100"));
 
-    const std::optional<qint64> id = form();
+    const std::optional<qint64> id = answeredForm();
 
     ASSERT_TRUE(id.has_value());
     const QMap<int, Line> summaryLines = lines(*id);
@@ -173,13 +176,17 @@ TEST_F(SummaryRequestTest, TwoDepartmentRequestsAreSummedWithMergedReasons)
 
     // The run: the reference update first, the source question, the dialog with what it offers.
     EXPECT_EQ(m_updates, QVector<bool>{false});
-    EXPECT_EQ(m_sourcePrompts, QStringList{QStringLiteral("Сформировать Итоговую заявку для источника финансирования")});
-    ASSERT_TRUE(m_offered.has_value());
-    EXPECT_EQ(m_offered->periodStarts, QStringLiteral("2027-01-01"));
-    EXPECT_EQ(m_offered->versionDates, QStringLiteral("2026-12-01"));
-    EXPECT_EQ(m_offered->name, QStringLiteral("Итоговая 01.12 2027 год"));
-    EXPECT_EQ(m_offered->institution, kLpu);
-    EXPECT_EQ(m_offered->sourceCode, QStringLiteral("1"));
+    EXPECT_EQ(m_dialogs.sourcePrompts, QStringList{QStringLiteral("Сформировать Итоговую заявку для источника финансирования|")});
+    ASSERT_EQ(m_dialogs.shown.size(), 1);
+    const NewRequestValues& offered = m_dialogs.shown.first();
+    EXPECT_TRUE(offered.summary);
+    EXPECT_EQ(offered.periodsText, QStringLiteral("2027-01-01"));
+    EXPECT_EQ(offered.versionsText, QStringLiteral("2026-12-01"));
+    EXPECT_EQ(offered.dateReq, QStringLiteral("2027-01-01"));
+    EXPECT_EQ(offered.dateVer, QStringLiteral("2026-12-01"));
+    EXPECT_EQ(offered.name, QStringLiteral("Итоговая 01.12 2027 год"));
+    EXPECT_EQ(offered.lpu, kLpu);
+    EXPECT_EQ(offered.sourceCode, QStringLiteral("1"));
     EXPECT_TRUE(m_prompts.entries().isEmpty());
     EXPECT_EQ(m_prompts.busyDepth(), 0);
 }
@@ -189,17 +196,18 @@ TEST_F(SummaryRequestTest, DialogOffersTheSelectedPeriodAndTheSettingsInstitutio
     addRequest(database(), QStringLiteral("vrach"));
     m_state.CurrentUserLpu.clear();
     m_settings.setValue(QStringLiteral("LPU"), QStringLiteral("0101999"));
-    m_cancelDialog = true;
+    m_dialogs.answerSource(1);
+    m_dialogs.cancelRequest();
     RequestRow selected;
     selected.dateReq = QDate(2026, 1, 1);
     selected.dateVer = QDate(2025, 12, 1);
 
     EXPECT_FALSE(summary().aCommonExecute(selected).has_value());
-    ASSERT_TRUE(m_offered.has_value());
-    EXPECT_EQ(m_offered->periodStart, selected.dateReq);
-    EXPECT_EQ(m_offered->versionDate, selected.dateVer);
-    EXPECT_EQ(m_offered->name, QStringLiteral("Итоговая 01.12 2026 год"));
-    EXPECT_EQ(m_offered->institution, QStringLiteral("0101999"));
+    ASSERT_EQ(m_dialogs.shown.size(), 1);
+    EXPECT_EQ(m_dialogs.shown.first().dateReq, QStringLiteral("2026-01-01"));
+    EXPECT_EQ(m_dialogs.shown.first().dateVer, QStringLiteral("2025-12-01"));
+    EXPECT_EQ(m_dialogs.shown.first().name, QStringLiteral("Итоговая 01.12 2026 год"));
+    EXPECT_EQ(m_dialogs.shown.first().lpu, QStringLiteral("0101999"));
     EXPECT_EQ(summaries(), 0);
 }
 
@@ -207,7 +215,7 @@ TEST_F(SummaryRequestTest, FormingAgainReplacesTheLinesAndKeepsTheRequestAsItWas
 {
     const qint64 doctor = addRequest(database(), QStringLiteral("vrach"));
     setLine(database(), doctor, 1, QStringLiteral("2"), kReasonNewPatient);
-    const qint64 id = *form();
+    const qint64 id = *answeredForm();
     // Sent and rejected: a rejection does not stop forming again.
     exec(database(), QStringLiteral("update REQUEST set TS_SEND=:T, REJECTDATE=:T where ID=:ID"),
          {{QStringLiteral("T"), QDateTime(QDate(2027, 1, 10), QTime(10, 0))}, {QStringLiteral("ID"), id}});
@@ -216,7 +224,7 @@ TEST_F(SummaryRequestTest, FormingAgainReplacesTheLinesAndKeepsTheRequestAsItWas
     m_selected.clear();
 
     m_prompts.answer(core::PromptButton::Ok);
-    EXPECT_EQ(form(), id);
+    EXPECT_EQ(answeredForm(), id);
 
     EXPECT_EQ(lines(id).value(1), (Line{QStringLiteral("7.00"), kReasonSchemeChange}));
     EXPECT_EQ(lines(id).size(), 18);
@@ -235,7 +243,7 @@ TEST_F(SummaryRequestTest, FormingAgainReplacesTheLinesAndKeepsTheRequestAsItWas
     // Cancel keeps everything.
     setLine(database(), doctor, 1, QStringLiteral("9"));
     m_prompts.cancelNext();
-    EXPECT_FALSE(form().has_value());
+    EXPECT_FALSE(answeredForm().has_value());
     EXPECT_EQ(lines(id).value(1), (Line{QStringLiteral("7.00"), kReasonSchemeChange}));
 }
 
@@ -243,7 +251,7 @@ TEST_F(SummaryRequestTest, AFailureWhileWritingLeavesThePreviousLines)
 {
     const qint64 doctor = addRequest(database(), QStringLiteral("vrach"));
     setLine(database(), doctor, 4, QStringLiteral("2"), kReasonNewPatient);
-    const qint64 id = *form();
+    const qint64 id = *answeredForm();
     // The server refuses one line of the next forming.
     exec(database(), QStringLiteral("create exception E_SUMMARY_TEST 'refused'"));
     database().transaction().commitRetaining();
@@ -253,7 +261,7 @@ TEST_F(SummaryRequestTest, AFailureWhileWritingLeavesThePreviousLines)
     setLine(database(), doctor, 4, QStringLiteral("99"));
 
     m_prompts.answer(core::PromptButton::Ok);
-    EXPECT_ANY_THROW(form());
+    EXPECT_ANY_THROW(answeredForm());
 
     EXPECT_EQ(lines(id).value(4), (Line{QStringLiteral("2.00"), kReasonNewPatient}));
     EXPECT_EQ(lines(id).size(), 18);
@@ -271,7 +279,7 @@ TEST_P(SummaryRefusalTest, AnsweredSummaryIsNotFormedAgain)
 {
     const qint64 doctor = addRequest(database(), QStringLiteral("vrach"));
     setLine(database(), doctor, 1, QStringLiteral("2"), kReasonNewPatient);
-    const qint64 id = *form();
+    const qint64 id = *answeredForm();
     exec(database(), QStringLiteral("update REQUEST set %1=current_timestamp where ID=:ID").arg(QLatin1String(GetParam().column)),
          {{QStringLiteral("ID"), id}});
     setLine(database(), doctor, 1, QStringLiteral("5"));
@@ -302,16 +310,16 @@ TEST_F(SummaryRequestTest, ClosedSourceIsRefusedBeforeTheDialog)
     m_settings.setValue(QStringLiteral("ActualDate_Ver_Fed"), QString());
     EXPECT_EQ(formRefused(),
               QStringLiteral("Департамент не установил дату актульности для источника финансирования \"федеральный\""));
-    EXPECT_FALSE(m_offered.has_value());
+    EXPECT_TRUE(m_dialogs.shown.isEmpty());
     EXPECT_EQ(summaries(), 0);
 }
 
 TEST_F(SummaryRequestTest, CancelledSourceChoiceStopsAfterTheUpdate)
 {
-    m_source = 0;
+    m_dialogs.answerSource(0);
     EXPECT_FALSE(form().has_value());
     EXPECT_EQ(m_updates.size(), 1);
-    EXPECT_FALSE(m_offered.has_value());
+    EXPECT_TRUE(m_dialogs.shown.isEmpty());
 }
 
 TEST_F(SummaryRequestTest, MedicineOutsideTheListStopsWhileADoctorStillAsksForIt)
@@ -328,7 +336,7 @@ TEST_F(SummaryRequestTest, MedicineOutsideTheListStopsWhileADoctorStillAsksForIt
 
     // With nothing asked for, it is silently left out.
     setLine(database(), doctor, 2, QStringLiteral("0"));
-    const std::optional<qint64> id = form();
+    const std::optional<qint64> id = answeredForm();
     ASSERT_TRUE(id.has_value());
     EXPECT_FALSE(lines(*id).contains(2));
     EXPECT_EQ(lines(*id).value(1), (Line{QStringLiteral("2.00"), kReasonNewPatient}));
@@ -337,7 +345,7 @@ TEST_F(SummaryRequestTest, MedicineOutsideTheListStopsWhileADoctorStillAsksForIt
 TEST_F(SummaryRequestTest, WithoutDepartmentRequestsAnEmptySummaryOnlyAfterConfirmation)
 {
     m_prompts.answer(core::PromptButton::No);
-    EXPECT_FALSE(form().has_value());
+    EXPECT_FALSE(answeredForm().has_value());
     EXPECT_EQ(summaries(), 0);
     const core::ScriptedPrompts::Entry question = m_prompts.last();
     EXPECT_EQ(question.title, QStringLiteral("Запрос"));
@@ -345,7 +353,7 @@ TEST_F(SummaryRequestTest, WithoutDepartmentRequestsAnEmptySummaryOnlyAfterConfi
                                             "\"федеральный\".\r\nСформировать итоговую заявку пустой?"));
 
     m_prompts.answer(core::PromptButton::Yes);
-    const std::optional<qint64> id = form();
+    const std::optional<qint64> id = answeredForm();
     ASSERT_TRUE(id.has_value());
     EXPECT_TRUE(lines(*id).isEmpty());
     EXPECT_EQ(journalLines(*id), 1);
@@ -360,7 +368,7 @@ TEST_F(SummaryRequestTest, RenamedCombinedReasonIsNotUsed)
     setLine(database(), doctor, 1, QStringLiteral("2"), kReasonNewPatient);
     setLine(database(), head, 1, QStringLiteral("3"), kReasonSchemeChange);
 
-    const std::optional<qint64> id = form();
+    const std::optional<qint64> id = answeredForm();
     ASSERT_TRUE(id.has_value());
     EXPECT_EQ(lines(*id).value(1), (Line{QStringLiteral("5.00"), QVariant()}));
 }
