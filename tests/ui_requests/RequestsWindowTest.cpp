@@ -289,15 +289,15 @@ void RequestsWindowTest::commandsNotBuiltYetSaySo()
     auto window = open("admin");
     QVERIFY(window->FormCreate());
     m_login->prompts().clear();
-    window->action(QStringLiteral("aCommon"))->trigger();
+    window->action(QStringLiteral("aCalcByReg"))->trigger();
     QCOMPARE(m_login->prompts().last().text,
-             QStringLiteral("Команда \"Итоговая заявка по ЛПУ\" пока недоступна: она появится в следующей версии программы."));
+             QStringLiteral("Команда \"Заполнить заявку по регистру\" пока недоступна: она появится в следующей версии программы."));
     bool ran = false;
-    window->setCommand(QStringLiteral("aCommon"), [&ran] { ran = true; });
-    window->action(QStringLiteral("aCommon"))->trigger();
+    window->setCommand(QStringLiteral("aCalcByReg"), [&ran] { ran = true; });
+    window->action(QStringLiteral("aCalcByReg"))->trigger();
     QVERIFY(ran);
-    window->setCommand(QStringLiteral("aCommon"), [] { throw core::AppError(QStringLiteral("Отказано")); });
-    window->action(QStringLiteral("aCommon"))->trigger();
+    window->setCommand(QStringLiteral("aCalcByReg"), [] { throw core::AppError(QStringLiteral("Отказано")); });
+    window->action(QStringLiteral("aCalcByReg"))->trigger();
     QCOMPARE(m_login->prompts().last().text, QStringLiteral("Отказано"));
 }
 

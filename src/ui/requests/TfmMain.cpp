@@ -21,6 +21,7 @@
 #include "ui/requests/LinesView.h"
 #include "ui/requests/MainCommands.h"
 #include "ui/requests/QtRequestDialogs.h"
+#include "ui/requests/SummaryCommands.h"
 #include "ui/requests/TfmPodr.h"
 #include "ui/widgets/DataGrid.h"
 #include "ui/widgets/GridItemModel.h"
@@ -216,6 +217,14 @@ void TfmMain::connectCommands()
     m_commands.insert(QStringLiteral("aCopy"), [this] { aCopyExecute(); });
     m_commands.insert(QStringLiteral("aDel"), [this] { aDelExecute(); });
     m_commands.insert(QStringLiteral("aPodr"), [this] { aPodrExecute(); });
+    m_commands.insert(QStringLiteral("aCommon"), [this] {
+        lines->postEdit();
+        ui::aCommonExecute(*this, *m_requestDialogs);
+    });
+    m_commands.insert(QStringLiteral("aJournal"), [this] {
+        DesktopDocumentOpener opener;
+        ui::aJournalExecute(*this, opener);
+    });
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
         const QString name = it.key();
         connect(it.value(), &QAction::triggered, this, [this, name] { runCommand(name); });
