@@ -10,6 +10,7 @@
 #include "ui/core/Application.h"
 #include "ui/core/QtPrompts.h"
 #include "ui/core/QtStartupDialogs.h"
+#include "ui/files/ImportWindowHook.h"
 #include "ui/exchange/DepartmentExchangeBinding.h"
 #include "ui/requests/TfmMain.h"
 
@@ -127,6 +128,7 @@ int main(int argc, char** argv)
 
     core::UserRegistry registry;
     ui::QtStartupDialogs dialogs(prompts, registry);
+    ui::installImportWindow(dialogs);
     core::DataModule module(prompts, dialogs, core::AppPaths::forExecutable(QCoreApplication::applicationDirPath()),
                             registry);
     app.setErrorHandler([&module](const std::exception& error) { module.errorHandler().AppEventsException(error); });
