@@ -95,20 +95,14 @@ std::optional<qint64> SummaryRequest::aCommonExecute(const std::optional<Request
         return std::nullopt;
 
     const QVector<Total> totals = readTotals(version);
-    if (totals.isEmpty()
-        && m_context.prompts.ask(kQuestionTitle,
-                                 QStringLiteral("Для этого ЛПУ врачами не введено ни одной заявки для источника финансирования ")
-                                     + quoted(name) + u'.' + QStringLiteral("\r\nСформировать итоговую заявку пустой?"),
-                                 core::PromptIcon::Question, core::PromptButton::Yes | core::PromptButton::No,
-                                 core::PromptButton::No)
-               != core::PromptButton::Yes)
+    if (totals.isEmpty() && !confirmEmptySummary(name))
         return std::nullopt;
     refuseMedicinesOutsideTheList(version, totals);
     return write(version, existing, totals);
 }
 
 NewRequestValues SummaryRequest::dialogValues(const std::optional<RequestRow>& selected,
-                                                 const QString& sourceCode) const
+                                              const QString& sourceCode) const
 {
     const ActualPeriods periods = ActualPeriods::forSource(m_context.settings, sourceCode);
     if (periods.periods().isEmpty())
@@ -167,6 +161,16 @@ bool SummaryRequest::confirmExisting(const Existing& existing, const QString& so
                                  core::PromptIcon::Question, core::PromptButton::Ok | core::PromptButton::Cancel,
                                  core::PromptButton::Ok)
         == core::PromptButton::Ok;
+}
+
+bool SummaryRequest::confirmEmptySummary(const QString& sourceName)
+{
+    return m_context.prompts.ask(kQuestionTitle,
+                                 QStringLiteral("Для этого ЛПУ врачами не введено ни одной заявки для источника финансирования ")
+                                     + quoted(sourceName) + u'.' + QStringLiteral("\r\nСформировать итоговую заявку пустой?"),
+                                 core::PromptIcon::Question, core::PromptButton::Yes | core::PromptButton::No,
+                                 core::PromptButton::No)
+        == core::PromptButton::Yes;
 }
 
 QVector<SummaryRequest::Total> SummaryRequest::readTotals(const Version& version)

@@ -61,6 +61,7 @@ private:
     NewRequestValues dialogValues(const std::optional<RequestRow>& selected, const QString& sourceCode) const;
     std::optional<Existing> findExisting(const Version& version);
     bool confirmExisting(const Existing& existing, const QString& sourceName);
+    bool confirmEmptySummary(const QString& sourceName);
     QVector<Total> readTotals(const Version& version);
     void refuseMedicinesOutsideTheList(const Version& version, const QVector<Total>& totals);
     qint64 write(const Version& version, const std::optional<Existing>& existing, const QVector<Total>& totals);

@@ -17,6 +17,11 @@ struct EscapeCase {
     QByteArray asValue;
 };
 
+void PrintTo(const EscapeCase& escape, std::ostream* out)
+{
+    *out << escape.name;
+}
+
 class RtfEscapeTest : public ::testing::TestWithParam<EscapeCase> {};
 
 TEST_P(RtfEscapeTest, TemplateAndValueRules)

@@ -273,6 +273,11 @@ struct StateCase {
     const char* message;
 };
 
+void PrintTo(const StateCase& state, std::ostream* out)
+{
+    *out << state.name;
+}
+
 class SummaryRefusalTest : public SummaryRequestTest, public ::testing::WithParamInterface<StateCase> {};
 
 TEST_P(SummaryRefusalTest, AnsweredSummaryIsNotFormedAgain)
@@ -379,6 +384,11 @@ struct MergeCase {
     bool combinedAllowed;
     Reason merged;
 };
+
+void PrintTo(const MergeCase& merge, std::ostream* out)
+{
+    *out << merge.name;
+}
 
 class ReasonMergeTest : public ::testing::TestWithParam<MergeCase> {};
 
