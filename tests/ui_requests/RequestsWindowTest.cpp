@@ -299,6 +299,10 @@ void RequestsWindowTest::commandsNotBuiltYetSaySo()
     window->setCommand(QStringLiteral("aCalcByReg"), [] { throw core::AppError(QStringLiteral("Отказано")); });
     window->action(QStringLiteral("aCalcByReg"))->trigger();
     QCOMPARE(m_login->prompts().last().text, QStringLiteral("Отказано"));
+    // The ellipsis of a line's file column is a command of its own.
+    emit window->lines->gMain->ellipsisClicked(0, columnOf(*window->lines->gMain, QStringLiteral("FILES")));
+    QCOMPARE(m_login->prompts().last().text, QStringLiteral("Команда \"Прикреплённые файлы лекарственного средства\" пока "
+                                                           "недоступна: она появится в следующей версии программы."));
 }
 
 void RequestsWindowTest::referenceUpdateRunsAtFirstShowUnlessSwitchedOff()

@@ -48,6 +48,8 @@ const QVector<MainCommand>& mainCommands()
          QStyle::SP_ComputerIcon},
         {"aPodr", QStringLiteral("Подразделения ЛПУ"), {}, {}},
         {"aUsers", QStringLiteral("Пользователи"), {}, {}},
+        // The ellipsis of the lines' file column: the attachments of one medicine.
+        {"aLineFiles", QStringLiteral("Прикреплённые файлы лекарственного средства"), {}, {}},
         {"aAbout", QStringLiteral("&О программе"), QStringLiteral("О программе|Вывод сведений о программе"), {}},
         {"aManual", QStringLiteral("Руководство"), QStringLiteral("Руководство|Открытие руководства пользователя"), {}},
     };

@@ -96,6 +96,10 @@ TfmMain::TfmMain(core::DataModule& module, QWidget* parent)
 
     connect(gRequest->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TfmMain::requestListChanged);
     connect(lines, &LinesView::linesLoaded, this, &TfmMain::linesLoaded);
+    connect(lines->gMain, &DataGrid::ellipsisClicked, this, [this](int, int column) {
+        if (lines->gMain->gridModel().column(column).field == QLatin1String("FILES"))
+            action(QStringLiteral("aLineFiles"))->trigger();
+    });
     auto* del = new QShortcut(QKeySequence(Qt::Key_Delete), gRequest, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(del, &QShortcut::activated, this, [this] {
         if (action(QStringLiteral("aDel"))->isEnabled())
@@ -381,6 +385,7 @@ void TfmMain::reopenRequests(std::optional<qint64> requestId)
 void TfmMain::openRequestList(const QVariant& selectId)
 {
     lines->postEdit();
+    *m_visas = requests::VisaIndex(m_module.VisaTexts());  // an update may have brought new visas
     {
         core::BusyCursor busy(m_module.prompts());
         gRequest->closeData();
@@ -491,9 +496,20 @@ void TfmMain::aLoadSpravExecute()
     }
     if (m_referenceUpdate(false))
         m_module.prompts().info(QStringLiteral("Обновление справочников программы через интранет закончено."));
-    *m_visas = requests::VisaIndex(m_module.VisaTexts());
     reopenRequests();
     updatePeriod();
+}
+
+requests::ReferenceUpdate TfmMain::updateBeforeCreation()
+{
+    if (!m_referenceUpdate)
+        return {};
+    // The periods the update brings are shown at once, as after the command.
+    return [this](bool atStartup) {
+        const bool updated = m_referenceUpdate(atStartup);
+        updatePeriod();
+        return updated;
+    };
 }
 
 void TfmMain::aNotLoadSpravExecute()
@@ -524,7 +540,7 @@ void TfmMain::aManualExecute()
 void TfmMain::aNewExecute()
 {
     lines->postEdit();
-    requests::RequestCommands commands(context(), *m_requestDialogs, m_referenceUpdate, !notLoadSprav());
+    requests::RequestCommands commands(context(), *m_requestDialogs, updateBeforeCreation(), !notLoadSprav());
     std::optional<qint64> created;
     try {
         created = commands.aNewExecute();
@@ -542,7 +558,7 @@ void TfmMain::aCopyExecute()
     const std::optional<requests::RequestRow> selected = currentRequest();
     if (!selected)
         return;
-    requests::RequestCommands commands(context(), *m_requestDialogs, m_referenceUpdate, !notLoadSprav());
+    requests::RequestCommands commands(context(), *m_requestDialogs, updateBeforeCreation(), !notLoadSprav());
     if (const std::optional<qint64> target = commands.aCopyExecute(*selected))
         reopenRequests(*target);
 }
@@ -553,7 +569,7 @@ void TfmMain::aDelExecute()
     const std::optional<requests::RequestRow> selected = currentRequest();
     if (!selected)
         return;
-    requests::RequestCommands commands(context(), *m_requestDialogs, m_referenceUpdate, !notLoadSprav());
+    requests::RequestCommands commands(context(), *m_requestDialogs, updateBeforeCreation(), !notLoadSprav());
     if (commands.aDelExecute(*selected))
         reopenRequests();
 }

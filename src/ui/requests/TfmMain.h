@@ -119,6 +119,7 @@ private:
     void aNotLoadSpravExecute();
     void aStatusBarExecute();
     void aManualExecute();
+    requests::ReferenceUpdate updateBeforeCreation();
     void aNewExecute();
     void aCopyExecute();
     void aDelExecute();
