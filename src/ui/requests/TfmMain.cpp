@@ -388,9 +388,10 @@ void TfmMain::openRequestList(const QVariant& selectId)
     *m_visas = requests::VisaIndex(m_module.VisaTexts());  // an update may have brought new visas
     {
         core::BusyCursor busy(m_module.prompts());
-        gRequest->closeData();
         db::Dataset rows = m_requestQuery.open();
-        if (!rows.isEmpty()) {
+        if (rows.isEmpty()) {
+            gRequest->closeData();
+        } else {
             gRequest->gridModel().setDataset(std::move(rows));
             if (!selectId.isValid() || !gRequest->goToId(selectId))
                 gRequest->setCurrentRow(0);
