@@ -92,6 +92,10 @@ TEST_F(SeedDemoTest, ReferencesAndAllowedListsAgreeWithTheActualPeriods)
             "and L.DEL <> '+' and L.CENA > 0"));
         EXPECT_GT(lines.bind({{QStringLiteral("DR"), period}, {QStringLiteral("DV"), version}}).scalar().toInt(), 0) << suffix;
     }
+    // A medicine without an international name has none stored, so the name filter's
+    // "<Без МНН>" finds it.
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from SP_REQ where C_MNN = ''")).toInt(), 0);
+    EXPECT_GT(scalar(QStringLiteral("select count(*) from SP_REQ where C_MNN is null")).toInt(), 0);
     const QString address = scalar(QStringLiteral("select FVALUE from SPARAMS where FIDENT = 'Stavrel-ServiceAdress'")).toString();
     EXPECT_TRUE(address.startsWith(QStringLiteral("http://127.0.0.1:")));
 }

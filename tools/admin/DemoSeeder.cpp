@@ -207,7 +207,7 @@ void DemoSeeder::seedReferences()
         "values (:ID, :NAME, :MNN, :GROUPID, :USE_FACT, :TOV, :LF, :DOZ, :LAT, :EXP, '-')"));
     auto addMedicine = [&](const DemoReferences::Medicine& item) {
         medicine.bind({{QStringLiteral("ID"), item.id}, {QStringLiteral("NAME"), item.name},
-                       {QStringLiteral("MNN"), item.mnn}, {QStringLiteral("GROUPID"), item.groupId},
+                       {QStringLiteral("MNN"), item.mnn.isEmpty() ? QVariant() : QVariant(item.mnn)}, {QStringLiteral("GROUPID"), item.groupId},
                        {QStringLiteral("USE_FACT"), item.useFact.isEmpty() ? QStringLiteral("-") : item.useFact},
                        {QStringLiteral("TOV"), item.tradeName}, {QStringLiteral("LF"), item.form},
                        {QStringLiteral("DOZ"), item.dose}, {QStringLiteral("LAT"), item.latin},
