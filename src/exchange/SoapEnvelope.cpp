@@ -34,6 +34,14 @@ QString soapAction(const QString& method, const QString& serviceNamespace)
 
 QString buildEnvelope(const QString& method, const SoapParameters& parameters, const QString& serviceNamespace)
 {
+    QString lines;
+    for (const auto& [name, value] : parameters)
+        lines += QStringLiteral("\t\t\t<m:%1>%2</m:%1>\r\n").arg(name, xmlEscape(value));
+    return buildEnvelopeAround(method, lines, serviceNamespace);
+}
+
+QString buildEnvelopeAround(const QString& method, const QString& bodyLines, const QString& serviceNamespace)
+{
     static const QString crlf = QStringLiteral("\r\n");
     QString envelope = QStringLiteral(
         "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
@@ -42,12 +50,11 @@ QString buildEnvelope(const QString& method, const SoapParameters& parameters, c
         "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">") + crlf;
     envelope += QStringLiteral("\t<SOAP-ENV:Body>") + crlf;
     const QString opening = QStringLiteral("\t\t<m:%1 xmlns:m=\"%2\"").arg(method, serviceNamespace);
-    if (parameters.isEmpty()) {
+    if (bodyLines.isEmpty()) {
         envelope += opening + QStringLiteral("/>") + crlf;
     } else {
         envelope += opening + u'>' + crlf;
-        for (const auto& [name, value] : parameters)
-            envelope += QStringLiteral("\t\t\t<m:%1>%2</m:%1>").arg(name, xmlEscape(value)) + crlf;
+        envelope += bodyLines;
         envelope += QStringLiteral("\t\t</m:%1>").arg(method) + crlf;
     }
     envelope += QStringLiteral("\t</SOAP-ENV:Body>") + crlf;

@@ -18,6 +18,11 @@ using SoapParameters = QVector<std::pair<QString, QString>>;
 QString buildEnvelope(const QString& method, const SoapParameters& parameters,
                       const QString& serviceNamespace = kServiceNamespace);
 
+// The same frame around lines of XML already written (each ending in CR LF), for a method whose
+// parameters nest elements; empty lines give the empty method element.
+QString buildEnvelopeAround(const QString& method, const QString& bodyLines,
+                            const QString& serviceNamespace = kServiceNamespace);
+
 QString soapAction(const QString& method, const QString& serviceNamespace = kServiceNamespace);
 
 // Escapes "&", "<", ">" and the double quote for XML text.

@@ -35,6 +35,9 @@ public:
     // personal store when it is not known yet; empty when no certificate is set.
     QString currentOwner();
 
+    // Drops the default certificate after it failed to sign, so that the next use asks again.
+    void forget() { clear(); }
+
     const QByteArray& CertData() const { return m_data; }
     const QString& CertOwner() const { return m_owner; }
 
