@@ -17,6 +17,7 @@
 #include "ui/core/TfmAbout.h"
 #include "ui/core/TfmParams.h"
 #include "ui/core/TfmSecurity.h"
+#include "ui/requests/AttachCommands.h"
 #include "ui/requests/LinesGrid.h"
 #include "ui/requests/LinesView.h"
 #include "ui/requests/MainCommands.h"
@@ -228,6 +229,14 @@ void TfmMain::connectCommands()
     m_commands.insert(QStringLiteral("aJournal"), [this] {
         DesktopDocumentOpener opener;
         ui::aJournalExecute(*this, opener);
+    });
+    m_commands.insert(QStringLiteral("aAttach"), [this] {
+        DesktopDocumentOpener opener;
+        ui::aAttachExecute(*this, opener);
+    });
+    m_commands.insert(QStringLiteral("aLineFiles"), [this] {
+        DesktopDocumentOpener opener;
+        ui::aLineFilesExecute(*this, opener);
     });
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
         const QString name = it.key();
