@@ -7,6 +7,7 @@ QVector<CliCommand> cliCommands()
     QVector<CliCommand> commands;
     commands += exchangeCommands();
     commands += fileCommands();
+    commands += uploadCommands();
     return commands;
 }
 

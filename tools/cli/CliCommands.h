@@ -37,5 +37,7 @@ const CliCommand* findCommand(const QVector<CliCommand>& commands, const QString
 QVector<CliCommand> exchangeCommands();
 // The reference files: import, export.
 QVector<CliCommand> fileCommands();
+// The upload of the summary request: upload-summary.
+QVector<CliCommand> uploadCommands();
 
 }  // namespace cli
