@@ -1,0 +1,169 @@
+#include "AttachFixture.h"
+#include "zip/ZipReaders.h"
+
+#include "db/DbError.h"
+#include "files/zip/EGZipError.h"
+#include "files/zip/ZipExtraction.h"
+#include "requests/AttachmentStore.h"
+#include "support/RequestSeed.h"
+#include "text/Codepage.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+#include <zip.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+using attachtest::readFile;
+using requests::AttachmentStore;
+
+struct RawEntry {
+    QByteArray name;
+    QByteArray data;
+    zip_flags_t encoding = ZIP_FL_ENC_GUESS;
+};
+
+// An archive written by libzip with exactly these names, as a hostile program could store it.
+QByteArray craftArchive(const QString& path, const std::vector<RawEntry>& entries)
+{
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    EXPECT_NE(archive, nullptr);
+    if (!archive)
+        return {};
+    for (const RawEntry& entry : entries) {
+        zip_source_t* source = zip_source_buffer(archive, entry.data.constData(), entry.data.size(), 0);
+        EXPECT_GE(zip_file_add(archive, entry.name.constData(), source, entry.encoding), 0) << entry.name.constData();
+    }
+    EXPECT_EQ(zip_close(archive), 0);
+    return readFile(path);
+}
+
+TEST(SafeEntryPath, NamesThatStayInsideTheFolder)
+{
+    const struct {
+        QByteArray raw;
+        bool utf8;
+        std::optional<QString> expected;
+    } cases[] = {
+        {"a.txt", false, QStringLiteral("a.txt")},
+        {"sub\\b.doc", false, QStringLiteral("sub/b.doc")},
+        {".\\c.txt", false, QStringLiteral("c.txt")},
+        {"sub\\", false, QStringLiteral("sub/")},
+        {text::encode(QStringLiteral("Письмо.txt"), text::Codepage::Dos866).value(), false, QStringLiteral("Письмо.txt")},
+        {QStringLiteral("Отчёт.txt").toUtf8(), true, QStringLiteral("Отчёт.txt")},
+        {"..\\..\\x", false, std::nullopt},
+        {"../x", false, std::nullopt},
+        {"a\\..\\..\\x", false, std::nullopt},
+        {"sub\\..", false, std::nullopt},
+        {"/etc/x", false, std::nullopt},
+        {"\\x", false, std::nullopt},
+        {"C:\\x", false, std::nullopt},
+        {"C:x", false, std::nullopt},
+        {"", false, std::nullopt},
+        {".", false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.raw.toStdString());
+        EXPECT_EQ(files::safeEntryPath(c.raw, c.utf8), c.expected);
+    }
+}
+
+class AttachmentSafetyTest : public ::testing::Test, protected attachtest::AttachFiles {
+protected:
+    std::unique_ptr<AttachmentStore> openStore()
+    {
+        auto store = std::make_unique<AttachmentStore>(database(), attachtest::summaryTarget(), tempRoot());
+        store->open();
+        return store;
+    }
+
+    void storeRecord(const QByteArray& archive)
+    {
+        requestseed::exec(database(),
+                          QStringLiteral("insert into REQFILES (ID, DATE_REQ, DATE_VER, LTYPE, LPU_ID, REJECT, FTYPE, TEXT) "
+                                         "values (1, :DR, :DV, 1, :LPU, '-', 0, :T)"),
+                          {{QStringLiteral("DR"), requestseed::kActualPeriod},
+                           {QStringLiteral("DV"), requestseed::kActualVersion},
+                           {QStringLiteral("LPU"), requestseed::kDemoLpu}, {QStringLiteral("T"), archive}});
+    }
+
+    // Every file under the temporary root and the source folder's archive copies.
+    QStringList filesUnderRoot() const
+    {
+        QStringList found;
+        QDirIterator it(tempRoot(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << QDir(tempRoot()).relativeFilePath(it.next());
+        return found;
+    }
+};
+
+TEST_F(AttachmentSafetyTest, HostileNamesWriteNothingOutsideTheWorkingFolder)
+{
+    const QString absolute = QDir(tempRoot()).filePath(QStringLiteral("abs.txt"));
+    storeRecord(craftArchive(makeSource(QStringLiteral("hostile.zip"), {}),
+                             {{"..\\..\\x", "evil"},
+                              {"../y", "evil"},
+                              {QFile::encodeName(absolute), "evil"},
+                              {"ok.txt", "fine"},
+                              {QStringLiteral("Отчёт.txt").toUtf8(), "utf8", ZIP_FL_ENC_UTF_8}}));
+
+    auto store = openStore();
+    EXPECT_EQ(store->refusedEntries(), (QStringList{QStringLiteral("..\\..\\x"), QStringLiteral("../y"), absolute}));
+    ASSERT_EQ(store->files().size(), 2);
+    EXPECT_EQ(store->files()[0].caption, QStringLiteral("ok.txt"));
+    EXPECT_EQ(store->files()[1].caption, QStringLiteral("Отчёт.txt"));
+    const QString folder = QDir(tempRoot()).relativeFilePath(store->workingFolder());
+    for (const QString& file : filesUnderRoot())
+        EXPECT_TRUE(file.startsWith(folder + u'/')) << file.toStdString();
+
+    // Storing again keeps what could be read, under safe names.
+    store->save();
+    EXPECT_TRUE(ziptest::readersAccept(archiveFile(1)));
+}
+
+TEST_F(AttachmentSafetyTest, FailedSaveLeavesTheStoredArchiveAsItWas)
+{
+    {
+        auto store = openStore();
+        store->add({makeSource(QStringLiteral("a.txt"), "a"), makeSource(QStringLiteral("b.txt"), "b")});
+        store->save();
+    }
+    const QByteArray before = record(1)->text;
+    const QString parent = QDir(tempRoot()).filePath(QStringLiteral("ParvenoxAttach"));
+
+    // A file that vanished before "ОК".
+    {
+        auto store = openStore();
+        const QString gone = makeSource(QStringLiteral("gone.txt"), "gone");
+        store->add({gone});
+        QFile::remove(gone);
+        EXPECT_THROW(store->save(), files::EGZipError);
+        EXPECT_EQ(record(1)->text, before);
+        EXPECT_TRUE(QDir(parent).entryList({QStringLiteral("*.zip")}, QDir::Files).isEmpty());
+    }
+
+    // The database refuses the new archive.
+    requestseed::exec(database(), QStringLiteral("create exception E_ATTACH_REFUSED 'refused'"));
+    requestseed::exec(database(), QStringLiteral("create trigger T_ATTACH_REFUSED for REQFILES before update as "
+                                                 "begin exception E_ATTACH_REFUSED; end"));
+    {
+        auto store = openStore();
+        store->remove(0);
+        EXPECT_THROW(store->save(), db::DbError);
+        EXPECT_TRUE(QDir(parent).entryList({QStringLiteral("*.zip")}, QDir::Files).isEmpty());
+    }
+    EXPECT_EQ(record(1)->text, before);
+    EXPECT_EQ(record(1)->del, QStringLiteral("-"));
+}
+
+}  // namespace
