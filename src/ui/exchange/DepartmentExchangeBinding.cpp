@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "exchange/DepartmentExchange.h"
 #include "ui/exchange/ExchangeProgressDialog.h"
+#include "ui/exchange/UploadCommand.h"
 #include "ui/requests/TfmMain.h"
 
 #include <QObject>
@@ -36,6 +37,8 @@ public:
         m_exchange.setProgress(nullptr);
     }
 
+    exchange::HttpTransport& transport() { return m_exchange.transport(); }
+
 private:
     TfmMain& m_window;
     exchange::DepartmentExchange m_exchange;
@@ -48,6 +51,7 @@ void bindDepartmentExchange(TfmMain& window)
     auto* holder = new ExchangeHolder(window);
     window.setReferenceUpdate([holder](bool atStartup) { return holder->updateReferences(atStartup); });
     window.setCommand(QStringLiteral("aLoadReq"), [holder] { holder->loadReq(); });
+    bindUpload(window, holder->transport());
 }
 
 }  // namespace ui
