@@ -1,8 +1,8 @@
 #include "AttachFixture.h"
 
 #include "core/ScriptedPrompts.h"
-#include "reports/OfficeDocumentOpener.h"
 #include "requests/AttachmentStore.h"
+#include "support/RecordingOpener.h"
 #include "ui/requests/TfmAttach.h"
 
 #include <QFile>
@@ -11,16 +11,6 @@
 #include <QtTest>
 
 #include <memory>
-
-namespace {
-
-class RecordingOpener : public reports::OfficeDocumentOpener {
-public:
-    void open(const QString& path) override { opened << path; }
-    QStringList opened;
-};
-
-}  // namespace
 
 class TfmAttachTest : public QObject {
     Q_OBJECT
@@ -39,7 +29,7 @@ private:
     }
 
     core::ScriptedPrompts m_prompts;
-    RecordingOpener m_opener;
+    testsupport::RecordingOpener m_opener;
     QStringList m_errors;
     ui::TfmAttach::ErrorSink m_sink = [this](const std::exception& error) { m_errors << QString::fromUtf8(error.what()); };
 };

@@ -300,9 +300,10 @@ void RequestsWindowTest::commandsNotBuiltYetSaySo()
     window->action(QStringLiteral("aCalcByReg"))->trigger();
     QCOMPARE(m_login->prompts().last().text, QStringLiteral("Отказано"));
     // The ellipsis of a line's file column is a command of its own.
+    bool filesShown = false;
+    window->setCommand(QStringLiteral("aLineFiles"), [&filesShown] { filesShown = true; });
     emit window->lines->gMain->ellipsisClicked(0, columnOf(*window->lines->gMain, QStringLiteral("FILES")));
-    QCOMPARE(m_login->prompts().last().text, QStringLiteral("Команда \"Прикреплённые файлы лекарственного средства\" пока "
-                                                           "недоступна: она появится в следующей версии программы."));
+    QVERIFY(filesShown);
 }
 
 void RequestsWindowTest::referenceUpdateRunsAtFirstShowUnlessSwitchedOff()
