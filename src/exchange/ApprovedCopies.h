@@ -12,10 +12,11 @@ namespace exchange {
 struct RequestVersion;
 
 // One line of a request the Department approved: the medicine and the approved quantity as the
-// service writes it.
+// service writes it, and the moment of the approval when the service names it with the line.
 struct ApprovedLine {
     QString reqId;
     QString ko;
+    QString depChanged;  // as written by the service; empty when not given
 };
 
 // The Department-approved copies of a request version: summary rows (COMMON '+') with DEPCHANGED

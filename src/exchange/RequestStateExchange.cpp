@@ -3,6 +3,7 @@
 #include "core/Journal.h"
 #include "db/Database.h"
 #include "db/Statement.h"
+#include "exchange/AcceptedReqCall.h"
 #include "exchange/ApprovedCopies.h"
 #include "exchange/ExchangeProgress.h"
 #include "exchange/ServiceCall.h"
@@ -141,15 +142,7 @@ void RequestStateExchange::accept(const SentSummary& summary, const QDateTime& a
 
 void RequestStateExchange::loadApproved(const SentSummary& summary, const QDateTime& approved)
 {
-    const ServiceCall call(m_session.transport, QStringLiteral("GetAcceptedReq"), summary.version.parameters(m_session.password));
-    QVector<ApprovedLine> lines;
-    for (const pugi::xml_node& record : childElements(call.result())) {
-        requireRecordName(record, QStringLiteral("AcceptedReq"), QStringLiteral("Не найден элемент AcceptedReq"));
-        ApprovedLine line;
-        line.reqId = requiredText(record, QStringLiteral("ReqID"), QStringLiteral("Не найден AcceptedReq\\ReqID"));
-        line.ko = requiredText(record, QStringLiteral("KO"), QStringLiteral("Не найден AcceptedReq\\KO"));
-        lines.append(line);
-    }
+    const QVector<ApprovedLine> lines = GetAcceptedReq(m_session.transport, summary.version, m_session.password);
     // An approval without lines is not loaded; the next update asks again.
     if (lines.isEmpty())
         return;

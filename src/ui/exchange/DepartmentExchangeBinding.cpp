@@ -1,6 +1,7 @@
 #include "ui/exchange/DepartmentExchangeBinding.h"
 
 #include "core/DataModule.h"
+#include "exchange/AcceptedRequestLoad.h"
 #include "exchange/DepartmentExchange.h"
 #include "ui/exchange/ExchangeProgressDialog.h"
 #include "ui/exchange/UploadCommand.h"
@@ -10,6 +11,21 @@
 
 namespace ui {
 namespace {
+
+// The exchange pulses the progress box while a call waits, and stops on every way out.
+class ProgressShown {
+public:
+    ProgressShown(exchange::DepartmentExchange& exchange, ExchangeProgressDialog& progress) : m_exchange(exchange)
+    {
+        m_exchange.setProgress(&progress);
+    }
+    ~ProgressShown() { m_exchange.setProgress(nullptr); }
+    ProgressShown(const ProgressShown&) = delete;
+    ProgressShown& operator=(const ProgressShown&) = delete;
+
+private:
+    exchange::DepartmentExchange& m_exchange;
+};
 
 // The window's one transport to the Department, owned by the window.
 class ExchangeHolder : public QObject {
@@ -37,6 +53,16 @@ public:
         m_exchange.setProgress(nullptr);
     }
 
+    void loadAccepted()
+    {
+        ExchangeProgressDialog progress(QStringLiteral("Загрузка утверждённой заявки"), &m_window);
+        const ProgressShown shown(m_exchange, progress);
+        exchange::AcceptedRequestLoad load(m_window.context(), m_window.requestDialogs(), m_exchange.transport());
+        const std::optional<qint64> copy = load.aLoadAcceptedExecute(m_window.currentRequest());
+        // An empty answer may have taken copies away: the list is read again either way.
+        m_window.reopenRequests(copy);
+    }
+
     exchange::HttpTransport& transport() { return m_exchange.transport(); }
 
 private:
@@ -52,6 +78,7 @@ void bindDepartmentExchange(TfmMain& window)
     window.setReferenceUpdate([holder](bool atStartup) { return holder->updateReferences(atStartup); });
     window.setCommand(QStringLiteral("aLoadReq"), [holder] { holder->loadReq(); });
     bindUpload(window, holder->transport());
+    window.setCommand(QStringLiteral("aLoadAccepted"), [holder] { holder->loadAccepted(); });
 }
 
 }  // namespace ui

@@ -6,7 +6,8 @@ class TfmMain;
 
 // Connects the requests window to the exchanges with the Department: the reference update (at
 // its first show, on "&Обновить справочники" and before a request is created or copied) with
-// its progress box, and the command aLoadReq. The exchange objects live as long as the window.
+// its progress box, and the commands aLoadReq and aLoadAccepted. The exchange objects live as
+// long as the window.
 void bindDepartmentExchange(TfmMain& window);
 
 }  // namespace ui

@@ -61,6 +61,7 @@ public:
     const requests::ReferenceUpdate& referenceUpdate() const { return m_referenceUpdate; }
     // The dialogs of the request commands (the window's own unless replaced).
     void setRequestDialogs(std::unique_ptr<requests::RequestDialogs> dialogs);
+    requests::RequestDialogs& requestDialogs() { return *m_requestDialogs; }
     // Shows the register check's problems (the text-lines dialog unless replaced).
     using TextLinesViewer = std::function<void(const QString& caption, const QString& label, const QStringList& lines)>;
     void setTextLinesViewer(TextLinesViewer viewer) { m_textLines = std::move(viewer); }
