@@ -1,0 +1,60 @@
+#include "UploadFixture.h"
+
+#include "ui/exchange/DepartmentExchangeBinding.h"
+#include "ui/requests/LinesGrid.h"
+#include "ui/requests/LinesView.h"
+#include "ui/requests/TfmMain.h"
+#include "ui/widgets/DataGrid.h"
+
+#include <QAction>
+#include <QApplication>
+
+namespace {
+
+void ensureApplication()
+{
+    if (QApplication::instance())
+        return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "upload_ui_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication application(argc, argv);
+}
+
+using UploadWindowTest = UploadFixture;
+
+// The window's command: a refused line becomes the current line before its message; once it
+// is mended the summary goes and the list shows it sent.
+TEST_F(UploadWindowTest, ARefusedLineIsShownAndTheMendedSummaryIsSent)
+{
+    ensureApplication();
+    const qint64 summary = insertRequest(QStringLiteral("admin"), QStringLiteral("+"),
+                                         {{1, QStringLiteral("5"), 1}, {4, QStringLiteral("2"), 1}, {6, QStringLiteral("3"), {}}});
+    ui::TfmMain window(module());
+    ui::bindDepartmentExchange(window);
+    ASSERT_TRUE(window.FormCreate());
+    ASSERT_TRUE(window.gRequest->goToId(summary));
+    window.lines->Timer1Timer();
+    window.lines->gMain->setCurrentRow(0);
+    ASSERT_NE(window.lines->currentReqId(), 6);
+    QAction* upload = window.action(QStringLiteral("aUpload"));
+    ASSERT_TRUE(upload->isEnabled());
+
+    m_prompts.clear();
+    upload->trigger();
+    EXPECT_EQ(m_prompts.last().text,
+              QStringLiteral("В заявке обнаружено ЛС, по которому не указано обоснование!\r\nВыгрузка заявки отменена."));
+    EXPECT_EQ(window.lines->currentReqId(), 6);
+    EXPECT_EQ(sentRequests(), 0);
+
+    exec(QStringLiteral("update REQUEST_LS set REASON=2 where REQUESTID=:ID and REQID=6"), {{QStringLiteral("ID"), summary}});
+    m_prompts.answer(core::PromptButton::Ok);  // the store is empty: send without a signature
+    upload->trigger();
+    EXPECT_EQ(m_prompts.last().text, QStringLiteral("Выгрузка заявки в Департамент закончена успешно."));
+    ASSERT_TRUE(window.currentRequest().has_value());
+    EXPECT_EQ(window.currentRequest()->id, summary);
+    EXPECT_TRUE(window.currentRequest()->isSent());
+}
+
+}  // namespace
