@@ -2,10 +2,19 @@
 
 #include "core/ScriptedPrompts.h"
 #include "requests/AttachmentStore.h"
+#include "support/LoggedInModule.h"
 #include "support/RecordingOpener.h"
+#include "support/RequestSeed.h"
+#include "ui/requests/AttachCommands.h"
+#include "ui/requests/LinesView.h"
 #include "ui/requests/TfmAttach.h"
+#include "ui/requests/TfmMain.h"
+#include "ui/widgets/DataGrid.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QTimer>
 #include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
@@ -18,6 +27,7 @@ class TfmAttachTest : public QObject {
 private slots:
     void medicineDialogOnlyShowsAndOpens();
     void okStoresTheAddedFiles();
+    void requestsWindowOffersEditingOnlyForAnActualUnansweredSummary();
 
 private:
     std::unique_ptr<requests::AttachmentStore> openStore(attachtest::AttachFiles& files,
@@ -83,6 +93,63 @@ void TfmAttachTest::okStoresTheAddedFiles()
     const std::optional<attachtest::StoredRecord> stored = files.record(1);
     QVERIFY(stored.has_value());
     QVERIFY(stored->comment.isNull());
+}
+
+// The summary command of the requests window: the actual summary gets its files stored and stays
+// selected in the list that now shows its file mark; the accepted one is only shown.
+void TfmAttachTest::requestsWindowOffersEditingOnlyForAnActualUnansweredSummary()
+{
+    testsupport::TestDatabase database(testsupport::TestDatabase::Kind::Demo);
+    requestseed::addRequest(database.database(), {.id = 10, .name = QStringLiteral("Итоговая"), .ltype = 1,
+                                                  .user = QStringLiteral("admin"), .common = QStringLiteral("+")});
+    requestseed::addRequest(database.database(),
+                            {.id = 11, .name = QStringLiteral("Принятая"), .ltype = 2, .user = QStringLiteral("admin"),
+                             .common = QStringLiteral("+"), .tsSend = QDateTime(QDate(2026, 12, 5), QTime(10, 0)),
+                             .acceptDate = QDateTime(QDate(2026, 12, 6), QTime(10, 0))});
+    requestseed::exec(database.database(), QStringLiteral("update SP_USER set PASSW='p'"));
+    QTemporaryDir sources;
+    const QString letter = sources.filePath(QStringLiteral("letter.txt"));
+    QFile file(letter);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("letter");
+    file.close();
+
+    testsupport::LoggedInModule login(database.path(), QStringLiteral("admin"), QStringLiteral("p"));
+    ui::TfmMain window(login.module());
+    QVERIFY(window.FormCreate());
+
+    // Answers the dialog the command opens: notes whether "ОК" is offered, then stores or cancels.
+    std::optional<bool> offered;
+    const auto answerDialog = [&offered, &letter] {
+        QTimer::singleShot(0, [&offered, &letter] {
+            auto* dialog = qobject_cast<ui::TfmAttach*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            offered = dialog->btnOK->isEnabled() && dialog->btnAdd->isEnabled();
+            if (*offered) {
+                dialog->addFiles({letter});
+                dialog->btnOK->click();
+            } else {
+                dialog->btnCancel->click();
+            }
+        });
+    };
+
+    QVERIFY(window.gRequest->goToId(10));
+    window.lines->Timer1Timer();
+    QVERIFY(window.action(QStringLiteral("aAttach"))->isEnabled());
+    answerDialog();
+    window.action(QStringLiteral("aAttach"))->trigger();
+    QCOMPARE(offered, std::optional<bool>(true));
+    QCOMPARE(window.currentRequest()->id, 10);
+    QVERIFY(window.currentRequest()->hasFiles);
+
+    offered.reset();
+    QVERIFY(window.gRequest->goToId(11));
+    answerDialog();
+    testsupport::RecordingOpener opener;
+    QVERIFY(!ui::aAttachExecute(window, opener));
+    QCOMPARE(offered, std::optional<bool>(false));
 }
 
 QTEST_MAIN(TfmAttachTest)
