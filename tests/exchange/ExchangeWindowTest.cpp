@@ -2,6 +2,7 @@
 
 #include "ui/exchange/DepartmentExchangeBinding.h"
 #include "ui/exchange/ExchangeProgressDialog.h"
+#include "support/ScriptedRequestDialogs.h"
 #include "ui/requests/TfmMain.h"
 
 #include <QAction>
@@ -70,6 +71,33 @@ TEST_F(ExchangeWindowTest, TheTransferCommandOfTheWindowAsksForTheDatesAndLoads)
     window.action(QStringLiteral("aLoadReq"))->trigger();
     EXPECT_EQ(m_prompts.last().text, QStringLiteral("Загрузка успешно выполнена!"));
     EXPECT_GT(scalar(QStringLiteral("select count(*) from REQ where DATE_REQ='2026-01-01'")).toInt(), 0);
+}
+
+TEST_F(ExchangeWindowTest, TheApprovedRequestLoadedByTheWindowsCommandIsSelectedInTheList)
+{
+    ensureApplication();
+    ASSERT_TRUE(update());
+    sendSummary({{1, QStringLiteral("10")}});
+    decide(QStringLiteral("approve"), {QStringLiteral("--ko"), QStringLiteral("1=7"), QStringLiteral("--at"), QStringLiteral("2026-12-20T11:30:00")});
+    ui::TfmMain window(module());
+    ui::bindDepartmentExchange(window);
+    auto dialogs = std::make_unique<ScriptedRequestDialogs>();
+    dialogs->answerSource(1);
+    dialogs->confirmRequest();
+    window.setRequestDialogs(std::move(dialogs));
+    window.BuildFind();
+    m_prompts.clear();
+    m_prompts.answerDate(actualVersion());
+
+    ASSERT_TRUE(window.action(QStringLiteral("aLoadAccepted"))->isEnabled());
+    window.action(QStringLiteral("aLoadAccepted"))->trigger();
+
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'|').toStdString();
+    const QVector<qint64> copies = approvedCopies();
+    ASSERT_EQ(copies.size(), 1);
+    ASSERT_TRUE(window.currentRequest().has_value());
+    EXPECT_EQ(window.currentRequest()->id, copies[0]);
+    EXPECT_EQ(window.currentRequest()->name, QStringLiteral("Утвержденная 01.12 2027 год"));
 }
 
 }  // namespace
