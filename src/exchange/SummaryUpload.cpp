@@ -16,6 +16,7 @@
 #include "exchange/signature/CertificateChoice.h"
 #include "exchange/signature/Certificates.h"
 #include "requests/ActualPeriods.h"
+#include "requests/AttachmentTarget.h"
 #include "requests/LineLookup.h"
 #include "requests/RequestLinesQuery.h"
 
@@ -263,10 +264,12 @@ QVector<SendReqFile> SummaryUpload::attachments(const Summary& summary)
     db::Statement statement(m_context.database, QStringLiteral(
         "SELECT * FROM REQFILES \nWHERE REJECT <>'+' and DEL<>'+'\n and DATE_REQ=:DATE_REQ and DATE_VER=:DATE_VER "
         "and LTYPE=:LTYPE and LPU_ID=:LPU_ID and FTYPE=0 order by ID"));
-    statement.bind({{QStringLiteral("DATE_REQ"), summary.dateReq},
-                    {QStringLiteral("DATE_VER"), summary.dateVer},
-                    {QStringLiteral("LTYPE"), summary.ltype.toInt()},
-                    {QStringLiteral("LPU_ID"), summary.lpu}});
+    requests::AttachmentTarget version;
+    version.dateReq = summary.dateReq;
+    version.dateVer = summary.dateVer;
+    version.ltype = summary.ltype.toInt();
+    version.lpu = summary.lpu;
+    version.bindVersion(statement);
     const db::Dataset rows = statement.open();
     const int text = rows.requireField(QStringLiteral("TEXT"));
     const int comment = rows.requireField(QStringLiteral("COMMENT"));

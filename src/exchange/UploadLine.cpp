@@ -1,5 +1,6 @@
 #include "exchange/UploadLine.h"
 
+#include "core/grid/NumberFormat.h"
 #include "exchange/RefusedLineError.h"
 
 #include <QStringList>
@@ -22,14 +23,8 @@ db::Numeric quantityValue(const QVariant& value)
 
 QString quantityText(const db::Numeric& quantity)
 {
-    QString text = quantity.toString();
-    if (text.contains(u'.')) {
-        while (text.endsWith(u'0'))
-            text.chop(1);
-        if (text.endsWith(u'.'))
-            text.chop(1);
-    }
-    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+    // The workstation's text of the number, with the decimal point the Department reads.
+    return core::grid::plainNumber(quantity).replace(u',', u'.');
 }
 
 void checkUploadLine(const UploadLine& line, const db::Numeric& approvedEarlier)
