@@ -43,6 +43,10 @@ const QVector<MainCommand>& mainCommands()
         {"aCalcByReg", QStringLiteral("Заполнить заявку по регистру"),
          QStringLiteral("Заполнить|Заполнить заявку по данным регистра"), {}, QStyle::SP_DialogApplyButton},
         {"aLoadReq", QStringLiteral("Обновить заявку в \"Quendal\""), {}, {}},
+        // Reference tables from a DBF file; administrators only.
+        {"aImport", QStringLiteral("Загрузка"), {}, {}},
+        // Kept for the reference export, but not shown in this window.
+        {"aSprExp", QStringLiteral("Выгрузка справочников"), {}, {}},
         {"aChangeBase", QStringLiteral("Выбрать БД"), {}, {}},
         {"aParams", QStringLiteral("П&араметры..."), QStringLiteral("Параметры|Изменение параметров программы"), {},
          QStyle::SP_ComputerIcon},

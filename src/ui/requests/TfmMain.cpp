@@ -17,6 +17,8 @@
 #include "ui/core/TfmAbout.h"
 #include "ui/core/TfmParams.h"
 #include "ui/core/TfmSecurity.h"
+#include "ui/files/TfmImport.h"
+#include "ui/files/TfmSprExp.h"
 #include "ui/requests/AttachCommands.h"
 #include "ui/requests/LinesGrid.h"
 #include "ui/requests/LinesView.h"
@@ -154,7 +156,7 @@ void TfmMain::createMenus()
     m_serviceMenu = menuBar()->addMenu(QStringLiteral("&Сервис"));
     m_referencesMenu = m_serviceMenu->addMenu(QStringLiteral("&Справочники"));
     add(m_referencesMenu, {"aPodr", "aUsers"});
-    add(m_serviceMenu, {"-", "aLoadReq", "aChangeBase", "-", "aParams"});
+    add(m_serviceMenu, {"-", "aLoadReq", "aImport", "aSprExp", "aChangeBase", "-", "aParams"});
     add(menuBar()->addMenu(QStringLiteral("&?")), {"aAbout", "aManual"});
 }
 
@@ -217,6 +219,8 @@ void TfmMain::connectCommands()
     m_commands.insert(QStringLiteral("aManual"), [this] { aManualExecute(); });
     m_commands.insert(QStringLiteral("aParams"), [this] { aParamsExecute(); });
     m_commands.insert(QStringLiteral("aUsers"), [this] { aUsersExecute(); });
+    m_commands.insert(QStringLiteral("aImport"), [this] { aImportExecute(); });
+    m_commands.insert(QStringLiteral("aSprExp"), [this] { TfmSprExp::execute(m_module, this); });
     m_commands.insert(QStringLiteral("aAbout"), [this] { TfmAbout::execute(this); });
     m_commands.insert(QStringLiteral("aNew"), [this] { aNewExecute(); });
     m_commands.insert(QStringLiteral("aCopy"), [this] { aCopyExecute(); });
@@ -467,6 +471,8 @@ void TfmMain::EnableActions()
     apply(action(QStringLiteral("aLoadReq")), states.loadReq);
     apply(action(QStringLiteral("aChangeBase")), states.changeBase);
     apply(action(QStringLiteral("aParams")), states.params);
+    apply(action(QStringLiteral("aImport")), {true, state.isAdministrator()});
+    apply(action(QStringLiteral("aSprExp")), {true, false});
     apply(action(QStringLiteral("aOpenReg")), states.openRegister);
     apply(m_serviceMenu->menuAction(), states.serviceMenu);
     apply(m_referencesMenu->menuAction(), states.references);
@@ -594,6 +600,13 @@ void TfmMain::aParamsExecute()
 {
     if (TfmParams::execute(m_module, this))
         m_module.ReopenSprav();
+}
+
+void TfmMain::aImportExecute()
+{
+    // The import window reopens the shared references itself; the list may show new names.
+    TfmImport::execute(m_module, this);
+    reopenRequests();
 }
 
 void TfmMain::aUsersExecute()

@@ -127,6 +127,7 @@ private:
     void aPodrExecute();
     void aParamsExecute();
     void aUsersExecute();
+    void aImportExecute();
 
     void restoreWindowState();
     void saveWindowState();
