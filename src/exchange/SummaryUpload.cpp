@@ -252,11 +252,9 @@ bool SummaryUpload::sign(const QString& text, std::optional<QByteArray>& signatu
 
 bool SummaryUpload::chooseCertificate()
 {
-    if (!m_signing)
-        return false;
-    if (m_signing->choice.CertData().isEmpty())
-        m_signing->choice.ChooseCertificate(false);
-    return !m_signing->choice.CertData().isEmpty();
+    // With a default certificate set this only reads it again, so a certificate changed in the
+    // settings dialog since the last upload is the one that signs.
+    return m_signing && m_signing->choice.ChooseCertificate(false) && !m_signing->choice.CertData().isEmpty();
 }
 
 QVector<SendReqFile> SummaryUpload::attachments(const Summary& summary)

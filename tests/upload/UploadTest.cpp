@@ -1,6 +1,7 @@
 #include "UploadFixture.h"
 
 #include "SignatureTestSupport.h"
+#include "core/AppError.h"
 #include "core/grid/CellStyle.h"
 #include "db/Dataset.h"
 #include "requests/RequestHistory.h"
@@ -11,7 +12,18 @@
 
 namespace {
 
-using UploadTest = UploadFixture;
+class UploadTest : public UploadFixture {
+protected:
+    QString refusalSigned(qint64 summary)
+    {
+        try {
+            upload(summary, true);
+        } catch (const core::AppError& error) {
+            return error.message();
+        }
+        return QStringLiteral("(no refusal)");
+    }
+};
 
 const QString kOwner = QStringLiteral("Иванов Иван Иванович");
 const QString kSuccess = QStringLiteral("Выгрузка заявки в Департамент закончена успешно");
@@ -115,6 +127,20 @@ TEST_F(UploadTest, AnEmptySummarySentWithoutCertificateIsOneZeroLineWithoutSigna
     EXPECT_TRUE(sent.value(QStringLiteral("files")).toArray().isEmpty());
     EXPECT_EQ(journalText(summary), QStringLiteral("Итоговая заявка выгружена в Департамент"));
     EXPECT_EQ(m_prompts.last().text, kSuccess + u'.');
+}
+
+TEST_F(UploadTest, ACertificateThatCannotSignStopsTheUploadAndIsForgotten)
+{
+    signaturetest::makeCertificate(certificateFolder(), kOwner, signaturetest::KeyAlgorithm::Rsa,
+                                   QDate::currentDate().addDays(-10), QDate::currentDate().addDays(-1));
+    const qint64 summary = insertRequest(QStringLiteral("admin"), QStringLiteral("+"), {{1, QStringLiteral("5"), 1}});
+    m_prompts.answerLine(1);
+
+    const QString message = refusalSigned(summary);
+    EXPECT_TRUE(message.endsWith(QStringLiteral(") уже истек!"))) << message.toStdString();
+    EXPECT_TRUE(uploads().isEmpty());
+    EXPECT_EQ(sentRequests(), 0);
+    EXPECT_TRUE(module().state().CertSerial.isEmpty());
 }
 
 TEST_F(DecidedUploadTest, AnApprovedSummaryShowsGreenWithVisasAndTheApprovedQuantities)
