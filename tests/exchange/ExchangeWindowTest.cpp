@@ -6,26 +6,16 @@
 #include "ui/requests/TfmMain.h"
 
 #include <QAction>
+#include "support/OffscreenApplication.h"
+
 #include <QApplication>
 #include <QTimer>
 
 namespace {
 
-// Widgets need an application; the tests run on the offscreen platform.
-void ensureApplication()
-{
-    if (QApplication::instance())
-        return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "exchange_ui_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-}
-
 TEST(ExchangeProgressDialog, ShowsEachStepAndKeepsTheProgramRepaintingWhileACallWaits)
 {
-    ensureApplication();
+    testsupport::ensureOffscreenApplication();
     ui::ExchangeProgressDialog progress(QStringLiteral("Обновление справочников"), nullptr);
     progress.stepStarted(QStringLiteral("Обновляем справочник SP_REQ"));
     EXPECT_TRUE(progress.isVisible());
@@ -45,7 +35,7 @@ using ExchangeWindowTest = ExchangeFixture;
 
 TEST_F(ExchangeWindowTest, TheFirstShowOfTheRequestsWindowBringsTheListsWithTheUpdate)
 {
-    ensureApplication();
+    testsupport::ensureOffscreenApplication();
     exec(QStringLiteral("delete from REQLIST"));
     ui::TfmMain window(module());
     ui::bindDepartmentExchange(window);
@@ -62,7 +52,7 @@ TEST_F(ExchangeWindowTest, TheFirstShowOfTheRequestsWindowBringsTheListsWithTheU
 
 TEST_F(ExchangeWindowTest, TheTransferCommandOfTheWindowAsksForTheDatesAndLoads)
 {
-    ensureApplication();
+    testsupport::ensureOffscreenApplication();
     ui::TfmMain window(module());
     ui::bindDepartmentExchange(window);
     m_prompts.answerDate(QDate(2026, 1, 1));
@@ -75,7 +65,7 @@ TEST_F(ExchangeWindowTest, TheTransferCommandOfTheWindowAsksForTheDatesAndLoads)
 
 TEST_F(ExchangeWindowTest, TheApprovedRequestLoadedByTheWindowsCommandIsSelectedInTheList)
 {
-    ensureApplication();
+    testsupport::ensureOffscreenApplication();
     ASSERT_TRUE(update());
     sendSummary({{1, QStringLiteral("10")}});
     decide(QStringLiteral("approve"), {QStringLiteral("--ko"), QStringLiteral("1=7"), QStringLiteral("--at"), QStringLiteral("2026-12-20T11:30:00")});

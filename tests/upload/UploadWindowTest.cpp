@@ -7,20 +7,11 @@
 #include "ui/widgets/DataGrid.h"
 
 #include <QAction>
+#include "support/OffscreenApplication.h"
+
 #include <QApplication>
 
 namespace {
-
-void ensureApplication()
-{
-    if (QApplication::instance())
-        return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "upload_ui_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-}
 
 using UploadWindowTest = UploadFixture;
 
@@ -28,7 +19,7 @@ using UploadWindowTest = UploadFixture;
 // is mended the summary goes and the list shows it sent.
 TEST_F(UploadWindowTest, ARefusedLineIsShownAndTheMendedSummaryIsSent)
 {
-    ensureApplication();
+    testsupport::ensureOffscreenApplication();
     const qint64 summary = insertRequest(QStringLiteral("admin"), QStringLiteral("+"),
                                          {{1, QStringLiteral("5"), 1}, {4, QStringLiteral("2"), 1}, {6, QStringLiteral("3"), {}}});
     ui::TfmMain window(module());
