@@ -62,8 +62,8 @@ TEST_F(RequestLinesTest, FiltersByGroupNameQuantityAndPrice)
     EXPECT_EQ(medicines({}), all);
     EXPECT_EQ(medicines({.groupKey = QStringLiteral("-1")}), (QSet<int>{900}));
     EXPECT_EQ(medicines({.groupKey = QStringLiteral("2")}), (QSet<int>{10, 11, 13, 15, 30}));
-    // The demo stores a missing name as an empty code, which is not "without a name".
-    EXPECT_EQ(medicines({.mnnKey = QStringLiteral("-1")}), (QSet<int>{900}));
+    // Medicine 30 of the demo and the added 900 have no international name.
+    EXPECT_EQ(medicines({.mnnKey = QStringLiteral("-1")}), (QSet<int>{30, 900}));
     EXPECT_EQ(medicines({.mnnKey = QStringLiteral("1001")}), (QSet<int>{1}));
     EXPECT_EQ(medicines({.groupKey = QStringLiteral("2"), .mnnKey = QStringLiteral("1006")}), (QSet<int>{13}));
     EXPECT_EQ(medicines({.groupKey = QStringLiteral("-1"), .mnnKey = QStringLiteral("-1")}), (QSet<int>{900}));
