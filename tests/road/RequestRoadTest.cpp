@@ -163,6 +163,7 @@ private:
     void updateBringsTheDecisions(Session& session);
     void administratorLoadsTheApprovalAgain(Session& session);
     void historyListsTheRoad(Session& session);
+    void doctorSeesTheApproval();
     QJsonObject received() const;
     void department(QStringList command) const;
 
@@ -172,6 +173,7 @@ private:
     qint64 m_doctorRequest = 0;
     qint64 m_copy = 0;
     qint64 m_summary = 0;
+    qsizetype m_historyLines = 0;
     QString m_certificates;
 };
 
@@ -233,19 +235,49 @@ void RequestRoadTest::theRequestGoesFromTheDoctorToTheApprovedCopy()
 {
     ROAD_STEP(doctorCreatesTheRequestAndChoosesReasons());
 
-    Session admin;
-    ROAD_STEP(open(admin, QStringLiteral("admin"), [this](const QString& settingsFile) {
-        core::WriteIniValue(settingsFile, QStringLiteral("MY"), m_certificates, QStringLiteral("Certificates"));
-    }));
-    ROAD_STEP(administratorCopiesTheRequest(admin));
-    ROAD_STEP(administratorFormsTheSummary(admin));
-    ROAD_STEP(administratorAttachesALetter(admin));
-    ROAD_STEP(administratorUploadsSigned(admin));
-    ROAD_STEP(departmentDecides());
-    ROAD_STEP(updateBringsTheDecisions(admin));
-    ROAD_STEP(administratorLoadsTheApprovalAgain(admin));
-    ROAD_STEP(historyListsTheRoad(admin));
-    QVERIFY(admin.prompts().allAnswersUsed());
+    {
+        Session admin;
+        ROAD_STEP(open(admin, QStringLiteral("admin"), [this](const QString& settingsFile) {
+            core::WriteIniValue(settingsFile, QStringLiteral("MY"), m_certificates, QStringLiteral("Certificates"));
+        }));
+        ROAD_STEP(administratorCopiesTheRequest(admin));
+        ROAD_STEP(administratorFormsTheSummary(admin));
+        ROAD_STEP(administratorAttachesALetter(admin));
+        ROAD_STEP(administratorUploadsSigned(admin));
+        ROAD_STEP(departmentDecides());
+        ROAD_STEP(updateBringsTheDecisions(admin));
+        ROAD_STEP(administratorLoadsTheApprovalAgain(admin));
+        ROAD_STEP(historyListsTheRoad(admin));
+        QVERIFY(admin.prompts().allAnswersUsed());
+    }
+    ROAD_STEP(doctorSeesTheApproval());
+}
+
+// The doctor's next start: his update finds nothing new to write, his request shows approved
+// with the visa and keeps its reasons.
+void RequestRoadTest::doctorSeesTheApproval()
+{
+    Session doctor;
+    ROAD_STEP(open(doctor, QStringLiteral("vrach")));
+    QCOMPARE(requests::RequestHistory(doctor.database(), m_summary).open().rowCount(), m_historyLines);
+    ui::TfmMain& window = *doctor.window;
+    QVERIFY(window.gRequest->goToId(m_doctorRequest));
+    QVERIFY(window.currentRequest()->isApproved());
+    const ui::DataGrid& grid = *window.gRequest;
+    const int row = grid.gridModel().findRow(QStringLiteral("ID"), m_doctorRequest);
+    QCOMPARE(grid.gridModel().cellStyle(row, columnOf(grid, QStringLiteral("NAME"))).foreground, core::grid::colors::green);
+    QCOMPARE(grid.gridModel().cellText(row, columnOf(grid, QStringLiteral("VISA2"))), kVisa);
+
+    window.lines->Timer1Timer();
+    ui::LinesGrid& lines = *window.lines->gMain;
+    const int line = lines.gridModel().findRow(QStringLiteral("REQID"), 1);
+    QVERIFY(line >= 0);
+    lines.setCurrentIndex(lines.gridModel().index(line, columnOf(lines, QStringLiteral("REASON"))));
+    lines.setFocus();
+    QTest::keyClick(&lines, Qt::Key_F2);
+    QVERIFY(!lines.isEditing());
+    QCOMPARE(doctor.prompts().last().text,
+             QStringLiteral("Эту заявку редактировать нельзя, так как она уже была утверждена Департаментом!"));
 }
 
 // "Новая заявка" of the federal source: every medicine of the allowed list, without quantities.
@@ -523,8 +555,8 @@ void RequestRoadTest::historyListsTheRoad(Session& session)
                                QStringLiteral("Виза Виза главного кардиолога:") + kVisa};
     QVERIFY2(notes == expected, qPrintable(notes.join(u'|')));
     QCOMPARE(users, QStringList(expected.size(), QStringLiteral("admin")));
-    const db::Dataset stored = requests::RequestHistory(session.database(), m_summary).open();
-    QCOMPARE(stored.rowCount(), expected.size());
+    m_historyLines = requests::RequestHistory(session.database(), m_summary).open().rowCount();
+    QCOMPARE(m_historyLines, expected.size());
 }
 
 QJsonObject RequestRoadTest::received() const
