@@ -1,4 +1,5 @@
 #include "import/ImportTestSupport.h"
+#include "support/RecordingOpener.h"
 #include "import/LoggedInModule.h"
 
 #include "core/IniFile.h"
@@ -18,16 +19,6 @@
 #include <QtTest>
 
 #include <memory>
-
-namespace {
-
-class RecordingOpener : public reports::OfficeDocumentOpener {
-public:
-    void open(const QString& path) override { opened << path; }
-    QStringList opened;
-};
-
-}  // namespace
 
 // The load and export windows driven the way an administrator drives them, on the offscreen
 // platform, against a real database.
@@ -108,7 +99,7 @@ void ImportWindowTest::loadsTheChosenFileAndShowsTheResult()
 void ImportWindowTest::refusesAMissingFileAndOpensTheLogOnlyWhenItExists()
 {
     ui::TfmImport window(module(), false);
-    RecordingOpener opener;
+    testsupport::RecordingOpener opener;
     window.setDocumentOpener(&opener);
     window.show();
     const QString log = m_dir->filePath(QStringLiteral("Import_log.txt"));

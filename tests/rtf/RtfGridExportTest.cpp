@@ -1,4 +1,5 @@
 #include "OfficeReader.h"
+#include "support/RecordingOpener.h"
 
 #include "core/ScriptedPrompts.h"
 #include "db/Dataset.h"
@@ -15,12 +16,6 @@
 using namespace reports;
 
 namespace {
-
-class RecordingOpener : public OfficeDocumentOpener {
-public:
-    void open(const QString& path) override { opened << path; }
-    QStringList opened;
-};
 
 db::Dataset historyRows()
 {
@@ -61,7 +56,7 @@ protected:
     QTemporaryDir m_root;
     db::Dataset m_rows = historyRows();
     core::ScriptedPrompts m_prompts;
-    RecordingOpener m_opener;
+    testsupport::RecordingOpener m_opener;
 };
 
 TEST_F(RtfGridExportTest, DocumentIsReadOnlyOpenedAndShowsTheNumberedTable)

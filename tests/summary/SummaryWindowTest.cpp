@@ -2,6 +2,7 @@
 // its history and prints it; the printed document is read back by the office converter.
 
 #include "../rtf/OfficeReader.h"
+#include "support/RecordingOpener.h"
 #include "SummarySeed.h"
 
 #include "core/DataModule.h"
@@ -26,16 +27,6 @@
 #include <QtTest>
 
 #include <memory>
-
-namespace {
-
-class RecordingOpener : public reports::OfficeDocumentOpener {
-public:
-    void open(const QString& path) override { opened << path; }
-    QStringList opened;
-};
-
-}  // namespace
 
 class SummaryWindowTest : public QObject {
     Q_OBJECT
@@ -89,7 +80,7 @@ void SummaryWindowTest::administratorFormsTheSummaryOpensItsHistoryAndPrintsIt()
              5.0);
 
     // "История изменений": the modal window shows the creation line and prints it.
-    RecordingOpener opener;
+    testsupport::RecordingOpener opener;
     QString document;
     int historyRows = -1;
     QTimer::singleShot(0, [&] {

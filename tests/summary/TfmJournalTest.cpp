@@ -2,6 +2,7 @@
 // lines with the rejection texts, title sorting, keyboard column moves and printing.
 
 #include "SummarySeed.h"
+#include "support/RecordingOpener.h"
 
 #include "core/Journal.h"
 #include "core/ScriptedPrompts.h"
@@ -21,16 +22,6 @@
 #include <QtTest>
 
 #include <memory>
-
-namespace {
-
-class RecordingOpener : public reports::OfficeDocumentOpener {
-public:
-    void open(const QString& path) override { opened << path; }
-    QStringList opened;
-};
-
-}  // namespace
 
 class TfmJournalTest : public QObject {
     Q_OBJECT
@@ -52,7 +43,7 @@ private:
     QTemporaryDir m_temp;
     std::unique_ptr<testsupport::TestDatabase> m_db;
     core::ScriptedPrompts m_prompts;
-    RecordingOpener m_opener;
+    testsupport::RecordingOpener m_opener;
     std::unique_ptr<ui::TfmJournal> m_window;
 };
 
