@@ -1,5 +1,6 @@
 #include "ui/core/ServerErrorDialog.h"
 
+#include "ui/widgets/ButtonRow.h"
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,10 +38,7 @@ ServerErrorDialog::ServerErrorDialog(const core::ServerErrorReport& report, QWid
     auto* top = new QHBoxLayout;
     top->addWidget(icon, 0, Qt::AlignTop);
     top->addWidget(text, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(m_detailsButton);
+    QHBoxLayout* buttons = buttonRow({ok, m_detailsButton});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(buttons);

@@ -2,6 +2,7 @@
 
 #include "core/DatabasePathRules.h"
 #include "core/Prompts.h"
+#include "ui/widgets/ButtonRow.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -45,10 +46,7 @@ TfmDBPath::TfmDBPath(core::Prompts& prompts, core::UserRegistry& registry, const
     auto* pathRow = new QHBoxLayout;
     pathRow->addWidget(cbPath, 1);
     pathRow->addWidget(browse);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    QHBoxLayout* buttons = buttonRow({ok, cancel});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(text);
     layout->addLayout(pathRow);

@@ -2,6 +2,7 @@
 
 #include "core/LoginService.h"
 #include "core/UserRegistry.h"
+#include "ui/widgets/ButtonRow.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -46,10 +47,7 @@ TfmInputPassw::TfmInputPassw(core::LoginService& login, core::UserRegistry& regi
     auto* fields = new QFormLayout;
     fields->addRow(QStringLiteral("Пользователь:"), cbUser);
     fields->addRow(QStringLiteral("Пароль:"), edPassword);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    QHBoxLayout* buttons = buttonRow({btnOK, btnCancel});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Введите Ваше пользовательское имя и пароль"), this));
     layout->addLayout(fields);

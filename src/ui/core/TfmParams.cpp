@@ -6,6 +6,7 @@
 #include "exchange/signature/CertificateChoice.h"
 #include "exchange/signature/Certificates.h"
 #include "exchange/signature/PersonalStoreFolder.h"
+#include "ui/widgets/ButtonRow.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -46,11 +47,7 @@ TfmParams::TfmParams(core::DataModule& module, QWidget* parent)
     fields->addRow(QStringLiteral("Учреждение ввода по умолчанию"), cbLPU);
     fields->addRow(QStringLiteral("Пароль доступа к веб-сервису"), edServicePassword);
     fields->addRow(QStringLiteral("Сертификат"), certificate);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(cancel);
-    buttons->addWidget(btnApply);
+    QHBoxLayout* buttons = buttonRow({btnOK, cancel, btnApply});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addLayout(buttons);

@@ -1,5 +1,6 @@
 #include "ui/core/TfmRedUser.h"
 
+#include "ui/widgets/ButtonRow.h"
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -86,10 +87,7 @@ void TfmRedUser::buildControls()
     auto* cancel = new QPushButton(QStringLiteral("Отмена"), this);
     connect(ok, &QPushButton::clicked, this, &TfmRedUser::okClicked);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    QHBoxLayout* buttons = buttonRow({ok, cancel});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addWidget(rights);

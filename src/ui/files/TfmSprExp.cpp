@@ -5,6 +5,7 @@
 #include "core/IniFile.h"
 #include "core/Prompts.h"
 #include "files/export/ReferenceExport.h"
+#include "ui/widgets/ButtonRow.h"
 #include "ui/widgets/DialogScaling.h"
 
 #include <QCheckBox>
@@ -50,10 +51,7 @@ TfmSprExp::TfmSprExp(core::DataModule& module, QWidget* parent)
     folder->addWidget(DirectoryEdit1, 1);
     folder->addWidget(btnDirectory);
     layout->addLayout(folder);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    QHBoxLayout* buttons = buttonRow({btnOK, btnCancel});
     layout->addLayout(buttons);
 
     DirectoryEdit1->setText(core::ReadIniValue(m_module.paths().settingsFile, kFolderKey, defaultFolder(), kSection));

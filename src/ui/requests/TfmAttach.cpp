@@ -6,6 +6,7 @@
 #include "core/Prompts.h"
 #include "reports/OfficeDocumentOpener.h"
 #include "requests/AttachmentStore.h"
+#include "ui/widgets/ButtonRow.h"
 #include "ui/widgets/DialogScaling.h"
 
 #include <QFile>
@@ -44,10 +45,7 @@ TfmAttach::TfmAttach(requests::AttachmentStore& store, bool editable, core::Prom
     auto* body = new QHBoxLayout;
     body->addWidget(lbFiles, 1);
     body->addLayout(commands);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    QHBoxLayout* buttons = buttonRow({btnOK, btnCancel});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(body, 1);
     layout->addLayout(buttons);

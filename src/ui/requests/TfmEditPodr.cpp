@@ -3,6 +3,7 @@
 #include "core/AppError.h"
 #include "core/Prompts.h"
 #include "db/DbError.h"
+#include "ui/widgets/ButtonRow.h"
 #include "ui/widgets/DialogScaling.h"
 #include "ui/widgets/KeyedComboBox.h"
 
@@ -36,10 +37,7 @@ TfmEditPodr::TfmEditPodr(core::Prompts& prompts, requests::Department department
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Наименование:"), edName);
     form->addRow(QStringLiteral("ЛПУ, к которому относится:"), cbLPU);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    QHBoxLayout* buttons = buttonRow({btnOK, btnCancel});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addStretch();

@@ -1,6 +1,7 @@
 #include "ui/requests/TfmInputDate.h"
 
 #include "core/Prompts.h"
+#include "ui/widgets/ButtonRow.h"
 #include "ui/widgets/DialogScaling.h"
 
 #include <QDateEdit>
@@ -34,10 +35,7 @@ TfmInputDate::TfmInputDate(core::Prompts& prompts, const QString& caption, const
     btnCancel = new QPushButton(QStringLiteral("Отмена"), this);
     connect(btnOK, &QPushButton::clicked, this, &TfmInputDate::okClicked);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    QHBoxLayout* buttons = buttonRow({btnOK, btnCancel});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblPrompt);
     layout->addWidget(edDate);

@@ -1,6 +1,7 @@
 #include "ui/requests/TfmInputIF.h"
 
 #include "core/FinanceSources.h"
+#include "ui/widgets/ButtonRow.h"
 #include "ui/widgets/DialogScaling.h"
 
 #include <QGroupBox>
@@ -34,10 +35,7 @@ TfmInputIF::TfmInputIF(const QString& prompt, const QString& preselectedName, QW
     btnCancel = new QPushButton(QStringLiteral("Отмена"), this);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    QHBoxLayout* buttons = buttonRow({btnOK, btnCancel});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(rgIF);
     layout->addLayout(buttons);

@@ -2,6 +2,7 @@
 
 #include "core/FinanceSources.h"
 #include "core/Prompts.h"
+#include "ui/widgets/ButtonRow.h"
 #include "ui/widgets/DialogScaling.h"
 #include "ui/widgets/KeyedComboBox.h"
 
@@ -60,10 +61,7 @@ TfmInputRequest::TfmInputRequest(core::Prompts& prompts, const core::SettingsLis
     btnOK = new QPushButton(QStringLiteral("OK"), this);
     btnOK->setDefault(true);
     btnCancel = new QPushButton(QStringLiteral("Отмена"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    QHBoxLayout* buttons = buttonRow({btnOK, btnCancel});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addStretch();

@@ -3,6 +3,7 @@
 #include "core/BusyCursor.h"
 #include "core/grid/DatasetModel.h"
 #include "reports/RtfGridExport.h"
+#include "ui/widgets/ButtonRow.h"
 #include "ui/widgets/DialogScaling.h"
 
 #include <QHBoxLayout>
@@ -112,10 +113,7 @@ void TfmJournal::buildControls()
     connect(btnPrint, &QPushButton::clicked, this, &TfmJournal::btnPrintClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnPrint);
-    buttons->addWidget(btnClose);
+    QHBoxLayout* buttons = buttonRow({btnPrint, btnClose});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblHeading);
     layout->addWidget(gJournal, 1);
