@@ -528,6 +528,11 @@ requests::ReferenceUpdate TfmMain::updateBeforeCreation()
     };
 }
 
+requests::RequestCommands TfmMain::requestCommands()
+{
+    return requests::RequestCommands(context(), *m_requestDialogs, updateBeforeCreation(), !notLoadSprav());
+}
+
 void TfmMain::aNotLoadSpravExecute()
 {
     const bool readOnly = m_module.state().ReadOnlyDatabase;
@@ -556,7 +561,7 @@ void TfmMain::aManualExecute()
 void TfmMain::aNewExecute()
 {
     lines->postEdit();
-    requests::RequestCommands commands(context(), *m_requestDialogs, updateBeforeCreation(), !notLoadSprav());
+    requests::RequestCommands commands = requestCommands();
     std::optional<qint64> created;
     try {
         created = commands.aNewExecute();
@@ -574,7 +579,7 @@ void TfmMain::aCopyExecute()
     const std::optional<requests::RequestRow> selected = currentRequest();
     if (!selected)
         return;
-    requests::RequestCommands commands(context(), *m_requestDialogs, updateBeforeCreation(), !notLoadSprav());
+    requests::RequestCommands commands = requestCommands();
     if (const std::optional<qint64> target = commands.aCopyExecute(*selected))
         reopenRequests(*target);
 }
@@ -585,7 +590,7 @@ void TfmMain::aDelExecute()
     const std::optional<requests::RequestRow> selected = currentRequest();
     if (!selected)
         return;
-    requests::RequestCommands commands(context(), *m_requestDialogs, updateBeforeCreation(), !notLoadSprav());
+    requests::RequestCommands commands = requestCommands();
     if (commands.aDelExecute(*selected))
         reopenRequests();
 }

@@ -25,6 +25,7 @@ class DataModule;
 }
 
 namespace requests {
+class RequestCommands;
 class RequestDialogs;
 }
 
@@ -121,6 +122,8 @@ private:
     void aStatusBarExecute();
     void aManualExecute();
     requests::ReferenceUpdate updateBeforeCreation();
+    // The create, copy and delete commands with this window's dialogs and update.
+    requests::RequestCommands requestCommands();
     void aNewExecute();
     void aCopyExecute();
     void aDelExecute();
