@@ -1,5 +1,6 @@
 #include "exchange/SendReqMessage.h"
 
+#include "exchange/RequestVersion.h"
 #include "exchange/ServiceResponse.h"
 #include "exchange/SoapEnvelope.h"
 
@@ -53,11 +54,10 @@ QString linesXml(const QVector<SendReqLine>& lines, const QDate& dateAdd)
 QString buildSendReqEnvelope(const SendReqMessage& message)
 {
     const QString indent = QStringLiteral("\t\t\t");
-    QString body = element(indent, QStringLiteral("LPU_ID"), message.lpu);
-    body += element(indent, QStringLiteral("Password"), message.password);
-    body += element(indent, QStringLiteral("Date_Req"), isoDate(message.dateReq));
-    body += element(indent, QStringLiteral("Date_Ver"), isoDate(message.dateVer));
-    body += element(indent, QStringLiteral("LType"), message.ltype);
+    const RequestVersion version{message.dateReq, message.dateVer, message.ltype, message.lpu};
+    QString body;
+    for (const auto& [name, value] : version.parameters(message.password))
+        body += element(indent, name, value);
     body += filesXml(message.files);
     body += linesXml(message.lines, message.dateVer);
     return buildEnvelopeAround(kMethod, body);

@@ -25,10 +25,6 @@ namespace {
 
 const QString kQuestionTitle = QStringLiteral("Запрос");
 
-// Every request of the summary's version: the summary and the department requests.
-const QString kVersionCondition =
-    QStringLiteral("Date_Req=:DATE_REQ and Date_Ver=:DATE_VER and LTYPE=:LTYPE and LPU=:LPU");
-
 bool askYesNo(core::Prompts& prompts, const QString& text)
 {
     return prompts.ask(kQuestionTitle, text, core::PromptIcon::Question, core::PromptButton::Yes | core::PromptButton::No,
@@ -287,12 +283,10 @@ void SummaryUpload::post(const SendReqMessage& message)
 
 void SummaryUpload::markSent(const Summary& summary, const Sent& sent)
 {
+    // Every request of the version: the summary and the department requests.
     db::Statement update(m_context.database,
-                         QStringLiteral("update REQUEST set TS_SEND=current_timestamp where ") + kVersionCondition);
-    update.bind({{QStringLiteral("DATE_REQ"), summary.dateReq},
-                 {QStringLiteral("DATE_VER"), summary.dateVer},
-                 {QStringLiteral("LTYPE"), summary.ltype.toInt()},
-                 {QStringLiteral("LPU"), summary.lpu}});
+                         QStringLiteral("update REQUEST set TS_SEND=current_timestamp ") + RequestVersion::condition());
+    summary.version().bind(update);
     update.execute();
     QString descr = QStringLiteral("Итоговая заявка выгружена в Департамент");
     if (sent.isSigned)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exchange/RequestVersion.h"
 #include "exchange/SendReqMessage.h"
 #include "exchange/UploadLine.h"
 #include "requests/ReferenceUpdate.h"
@@ -64,6 +65,8 @@ private:
         QDate dateVer;
         QString ltype;
         QString lpu;
+
+        RequestVersion version() const { return {dateReq, dateVer, ltype, lpu}; }
     };
     struct Sent {
         bool isSigned = false;
