@@ -26,13 +26,7 @@ using core::grid::SortMark;
 
 namespace {
 
-GridColumn column(const char* field, const char* title)
-{
-    GridColumn c;
-    c.field = QString::fromLatin1(field);
-    c.title = QString::fromUtf8(title);
-    return c;
-}
+using gridtest::column;
 
 std::shared_ptr<LookupList> reasons()
 {
@@ -48,14 +42,7 @@ protected:
     void SetUp() override
     {
         gridtest::createRows(m_db.database());
-        GridColumn name = column("NAME", "Лекарственное средство");
-        name.footer = FooterSpec::label(QStringLiteral("Итого"));
-        GridColumn ko = column("KO", "Заявка|Количество, уп.");
-        ko.displayFormat = QStringLiteral("#.##");
-        ko.footer = FooterSpec::sum();
-        GridColumn cena = column("CENA", "Заявка|Цена, руб.");
-        cena.displayFormat = QStringLiteral(",#0.00");
-        cena.footer = FooterSpec::sum();
+        QVector<GridColumn> columns = gridtest::lineColumns();  // ID, NAME, KO, CENA
         GridColumn kof = column("KOF", "Количество (float)");
         kof.footer = FooterSpec::sum(QStringLiteral("0.00"));
         GridColumn reason = column("REASON", "Обоснование");
@@ -64,8 +51,9 @@ protected:
         GridColumn sum = column("SUMADD", "Сумма, руб.");  // calculated by the rules
         sum.displayFormat = QStringLiteral(",#0.00");
         sum.footer = FooterSpec::sum();
-        m_model.setColumns({column("ID", "Код"), name, ko, cena, kof, reason, column("D", "Дата"),
-                            column("TS", "Изменено"), column("MEMO", "Примечание"), sum});
+        columns << kof << reason << column("D", "Дата") << column("TS", "Изменено") << column("MEMO", "Примечание")
+                << sum;
+        m_model.setColumns(columns);
         m_model.setRules(rules());
     }
 

@@ -60,4 +60,26 @@ QString selectRows()
         "order by 1");
 }
 
+core::grid::GridColumn column(const char* field, const char* title)
+{
+    core::grid::GridColumn c;
+    c.field = QString::fromLatin1(field);
+    c.title = QString::fromUtf8(title);
+    return c;
+}
+
+QVector<core::grid::GridColumn> lineColumns()
+{
+    using core::grid::FooterSpec;
+    core::grid::GridColumn name = column("NAME", "Лекарственное средство");
+    name.footer = FooterSpec::label(QStringLiteral("Итого"));
+    core::grid::GridColumn ko = column("KO", "Заявка|Количество, уп.");
+    ko.displayFormat = QStringLiteral("#.##");
+    ko.footer = FooterSpec::sum();
+    core::grid::GridColumn cena = column("CENA", "Заявка|Цена, руб.");
+    cena.displayFormat = QStringLiteral(",#0.00");
+    cena.footer = FooterSpec::sum();
+    return {column("ID", "Код"), name, ko, cena};
+}
+
 }  // namespace gridtest

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/grid/GridColumn.h"
+
 #include <QString>
+#include <QVector>
 
 namespace db {
 class Database;
@@ -21,5 +24,11 @@ void createRows(db::Database& database);
 // "select ID, NAME, KO, CENA, D, TS, REASON, COMMON, MEMO, cast(KO as double precision) KOF from GRID_ROWS"
 // and, on its own last line, "order by 1".
 QString selectRows();
+
+// A column of `field` titled `title` (UTF-8; "Group|Title" for a two-level title).
+core::grid::GridColumn column(const char* field, const char* title);
+
+// ID, NAME ("Итого" under it), KO and CENA under the group "Заявка" with sums.
+QVector<core::grid::GridColumn> lineColumns();
 
 }  // namespace gridtest

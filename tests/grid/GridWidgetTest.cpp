@@ -23,7 +23,6 @@
 
 #include <memory>
 
-using core::grid::FooterSpec;
 using core::grid::GridColumn;
 using core::grid::GridQuery;
 using core::grid::GridRow;
@@ -33,27 +32,8 @@ using ui::DataGrid;
 
 namespace {
 
-GridColumn column(const char* field, const char* title)
-{
-    GridColumn c;
-    c.field = QString::fromLatin1(field);
-    c.title = QString::fromUtf8(title);
-    return c;
-}
-
-// ID, NAME ("Итого" under it), KO and CENA under the group "Заявка" with sums.
-QVector<GridColumn> lineColumns()
-{
-    GridColumn name = column("NAME", "Лекарственное средство");
-    name.footer = FooterSpec::label(QStringLiteral("Итого"));
-    GridColumn ko = column("KO", "Заявка|Количество, уп.");
-    ko.displayFormat = QStringLiteral("#.##");
-    ko.footer = FooterSpec::sum();
-    GridColumn cena = column("CENA", "Заявка|Цена, руб.");
-    cena.displayFormat = QStringLiteral(",#0.00");
-    cena.footer = FooterSpec::sum();
-    return {column("ID", "Код"), name, ko, cena};
-}
+using gridtest::column;
+using gridtest::lineColumns;
 
 QVariant idAt(const DataGrid& grid, int row)
 {
