@@ -4,6 +4,7 @@
 #include "db/Dataset.h"
 #include "db/Numeric.h"
 #include "db/Statement.h"
+#include "support/RequestSeed.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -15,9 +16,9 @@
 // Requests of the demo institution written as the request commands write them.
 namespace summaryseed {
 
-inline const QString kLpu = QStringLiteral("0101001");
-inline const QDate kPeriod(2027, 1, 1);
-inline const QDate kVersion(2026, 12, 1);
+inline const QString kLpu = requestseed::kDemoLpu;
+inline const QDate kPeriod = requestseed::kActualPeriod;
+inline const QDate kVersion = requestseed::kActualVersion;
 
 inline void exec(db::Database& database, const QString& sql, db::Statement::Bindings bindings = {})
 {
@@ -26,12 +27,7 @@ inline void exec(db::Database& database, const QString& sql, db::Statement::Bind
     statement.execute();
 }
 
-inline QVariant scalar(db::Database& database, const QString& sql, db::Statement::Bindings bindings = {})
-{
-    db::Statement statement(database, sql);
-    statement.bind(bindings);
-    return statement.scalar();
-}
+using requestseed::scalar;
 
 inline db::Dataset rows(db::Database& database, const QString& sql, db::Statement::Bindings bindings = {})
 {
