@@ -2,6 +2,7 @@
 // journal and the exact messages.
 
 #include "RequestFixture.h"
+#include "support/Refusal.h"
 #include "support/ScriptedRequestDialogs.h"
 
 #include "core/AppError.h"
@@ -60,17 +61,6 @@ protected:
             result << fields.join(u'|');
         }
         return result;
-    }
-
-    template <typename Call>
-    QString refusal(Call call)
-    {
-        try {
-            call();
-        } catch (const core::AppError& error) {
-            return error.message();
-        }
-        return QStringLiteral("<no refusal>");
     }
 
     ScriptedRequestDialogs m_dialogs;
@@ -133,11 +123,11 @@ TEST_F(RequestCommandsTest, ASourceTheDepartmentClosedIsRefused)
 {
     setParam("ActualDate_Ver_BSK", "");
     m_dialogs.answerSource(7);
-    EXPECT_EQ(refusal([&] { commands().aNewExecute(); }),
+    EXPECT_EQ(testsupport::refusalOf([&] { commands().aNewExecute(); }),
               QStringLiteral("Департамент не установил дату актуальности для источника финансирования \"БСК\""));
     setParam("ActualDate_Req_Reg", "");
     m_dialogs.answerSource(2);
-    EXPECT_EQ(refusal([&] { commands().aNewExecute(); }),
+    EXPECT_EQ(testsupport::refusalOf([&] { commands().aNewExecute(); }),
               QStringLiteral("На данный момент Департаментом запрещено вводить новые заявки для этого источника финансирования!"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from REQUEST")), 0);
 }
@@ -222,7 +212,7 @@ TEST_F(RequestCommandsTest, CopyOntoItselfIsRefused)
 {
     addRequest(database(), {.id = 3, .ltype = 1});
     m_dialogs.confirmRequest();
-    EXPECT_EQ(refusal([&] { commands().aCopyExecute(row(3)); }), QStringLiteral("Эта заявка является исходной для копирования!"));
+    EXPECT_EQ(testsupport::refusalOf([&] { commands().aCopyExecute(row(3)); }), QStringLiteral("Эта заявка является исходной для копирования!"));
     EXPECT_TRUE(journal().isEmpty());
 }
 
@@ -265,7 +255,7 @@ class RequestDeleteRefusalTest : public RequestCommandsTest, public ::testing::W
 TEST_P(RequestDeleteRefusalTest, StatesOfTheDepartmentForbidDeletion)
 {
     addRequest(database(), GetParam().request);
-    EXPECT_EQ(refusal([&] { commands().aDelExecute(row(GetParam().request.id)); }), QString::fromUtf8(GetParam().message));
+    EXPECT_EQ(testsupport::refusalOf([&] { commands().aDelExecute(row(GetParam().request.id)); }), QString::fromUtf8(GetParam().message));
     EXPECT_EQ(count(QStringLiteral("select count(*) from REQUEST")), 1);
     EXPECT_TRUE(m_prompts.entries().isEmpty());
 }

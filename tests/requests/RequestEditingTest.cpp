@@ -2,6 +2,7 @@
 // new-request dialog's rules.
 
 #include "RequestFixture.h"
+#include "support/Refusal.h"
 
 #include "core/AppError.h"
 #include "requests/EditGuard.h"
@@ -26,17 +27,6 @@ protected:
         return RequestRow::from(statement.open(), 0);
     }
 
-    template <typename Call>
-    QString refusal(Call call)
-    {
-        try {
-            call();
-        } catch (const core::AppError& error) {
-            return error.message();
-        }
-        return QStringLiteral("<no refusal>");
-    }
-
     bool guard(qint64 id)
     {
         const RequestRow request = row(id);
@@ -48,9 +38,9 @@ TEST_F(RequestEditingTest, TheGuardRefusesWhatTheDepartmentApprovedOrAccepted)
 {
     addRequest(database(), {.id = 1, .common = QStringLiteral("+"), .tsSend = kSent, .depChanged = kSent.addDays(3)});
     addRequest(database(), {.id = 2, .common = QStringLiteral("+"), .tsSend = kSent, .acceptDate = kSent.addDays(1)});
-    EXPECT_EQ(refusal([&] { guard(1); }),
+    EXPECT_EQ(testsupport::refusalOf([&] { guard(1); }),
               QStringLiteral("Эту заявку редактировать нельзя, так как она уже была утверждена Департаментом!"));
-    EXPECT_EQ(refusal([&] { guard(2); }),
+    EXPECT_EQ(testsupport::refusalOf([&] { guard(2); }),
               QStringLiteral("Эту заявку редактировать нельзя, так как она уже была принята к рассмотрению Департаментом!"));
     EXPECT_TRUE(CheckRequestEdit(context(), nullptr));
     EXPECT_TRUE(m_prompts.entries().isEmpty());
@@ -61,10 +51,10 @@ TEST_F(RequestEditingTest, TheGuardRefusesPeriodsTheDepartmentNoLongerAccepts)
     addRequest(database(), {.id = 1, .dateReq = requestseed::kOldPeriod, .dateVer = requestseed::kOldVersion});
     addRequest(database(), {.id = 2, .dateVer = QDate(2026, 11, 1)});
     setParam("ActualDate_Req_Fed", "2027-01-01;2028-01-01");
-    EXPECT_EQ(refusal([&] { guard(1); }),
+    EXPECT_EQ(testsupport::refusalOf([&] { guard(1); }),
               QStringLiteral("Нельзя изменять эту заявку, так как дата начала периода этой заявки \"2026-01-01\" не "
                              "соответствует актуальным датам периода \"2027-01-01;2028-01-01\", установленным Департаментом!"));
-    EXPECT_EQ(refusal([&] { guard(2); }),
+    EXPECT_EQ(testsupport::refusalOf([&] { guard(2); }),
               QStringLiteral("Нельзя изменять эту заявку, так как дата актуальности этой заявки \"01.11.2026\" не "
                              "соответствует актуальным датам \"2026-12-01\", установленным Департаментом!"));
 }
@@ -125,7 +115,7 @@ TEST_F(RequestEditingTest, OnlyALineOutsideTheAllowedListIsRemoved)
     const RequestRow request = row(1);
     const auto linesLeft = [&] { return count(QStringLiteral("select count(*) from REQUEST_LS where REQUESTID=1")); };
 
-    EXPECT_EQ(refusal([&] { removeLine(context(), request, {1, true, 0}); }),
+    EXPECT_EQ(testsupport::refusalOf([&] { removeLine(context(), request, {1, true, 0}); }),
               QStringLiteral("Удалить можно только ЛС, которого нет в актуальном списке ЛС заявки!"));
     EXPECT_TRUE(removeLine(context(), request, {2, false, 0}));  // nothing to lose: no question
     EXPECT_TRUE(m_prompts.entries().isEmpty());
@@ -146,10 +136,10 @@ TEST_F(RequestEditingTest, RemovalIsRefusedOutsideTheActualPeriods)
 {
     addRequest(database(), {.id = 1, .dateReq = requestseed::kOldPeriod, .dateVer = requestseed::kActualVersion});
     addRequest(database(), {.id = 2, .dateVer = requestseed::kOldVersion});
-    EXPECT_EQ(refusal([&] { removeLine(context(), row(1), {2, false, 0}); }),
+    EXPECT_EQ(testsupport::refusalOf([&] { removeLine(context(), row(1), {2, false, 0}); }),
               QStringLiteral("Нельзя удалять ЛС из этой заявки, так как дата начала периода этой заявки \"01.01.2026\" не "
                              "соответствует актуальным датам периода \"2027-01-01\", установленным Департаментом!"));
-    EXPECT_EQ(refusal([&] { removeLine(context(), row(2), {2, false, 0}); }),
+    EXPECT_EQ(testsupport::refusalOf([&] { removeLine(context(), row(2), {2, false, 0}); }),
               QStringLiteral("Нельзя удалять ЛС из этой заявки, так как дата актуальности этой заявки \"01.12.2025\" не "
                              "соответствует актуальным датам \"2026-12-01\", установленным Департаментом!"));
 }

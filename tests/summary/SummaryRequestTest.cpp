@@ -1,4 +1,5 @@
 #include "SummarySeed.h"
+#include "support/Refusal.h"
 
 #include "core/AppError.h"
 #include "core/RunState.h"
@@ -84,12 +85,7 @@ protected:
 
     QString formRefused()
     {
-        try {
-            answeredForm();
-        } catch (const core::AppError& error) {
-            return error.message();
-        }
-        return QStringLiteral("(no refusal)");
+        return testsupport::refusalOf([this] { answeredForm(); });
     }
 
     QMap<int, Line> lines(qint64 request)

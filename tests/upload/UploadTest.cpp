@@ -1,4 +1,5 @@
 #include "UploadFixture.h"
+#include "support/Refusal.h"
 
 #include "SignatureTestSupport.h"
 #include "core/AppError.h"
@@ -16,12 +17,7 @@ class UploadTest : public UploadFixture {
 protected:
     QString refusalSigned(qint64 summary)
     {
-        try {
-            upload(summary, true);
-        } catch (const core::AppError& error) {
-            return error.message();
-        }
-        return QStringLiteral("(no refusal)");
+        return testsupport::refusalOf([&] { upload(summary, true); });
     }
 };
 
