@@ -1,7 +1,7 @@
 // Reads a DBF file of 100 000 records and 20 fields, every field of every record as text, with
 // our component and with Debian's python3-dbf in the same run; prints our time divided by its.
 
-#include "files/dbf/TDbfBr.h"
+#include "files/dbf/DbfTable.h"
 #include "support/RatioReporter.h"
 
 #include <QDate>
@@ -67,19 +67,19 @@ struct BenchFile {
 
     BenchFile()
     {
-        files::TDbfBr dbf;
-        dbf.SetTableName(path);
+        files::DbfTable dbf;
+        dbf.setTableName(path);
         for (const BenchField& field : kFields)
-            dbf.AddFieldDefs(QString::fromLatin1(field.name), field.type, field.decimals, field.size);
-        dbf.CreateTable();
-        dbf.CodePage(files::DbfCodePage::Oem);
+            dbf.addField(QString::fromLatin1(field.name), field.type, field.decimals, field.size);
+        dbf.createTable();
+        dbf.writeCodePageMark(files::DbfCodePage::Oem);
         for (int record = 0; record < kRecords; ++record) {
-            dbf.Append();
+            dbf.append();
             for (int n = 1; n <= int(kFields.size()); ++n)
-                dbf.SetFieldData(n, valueFor(kFields[std::size_t(n - 1)], record));
+                dbf.setFieldData(n, valueFor(kFields[std::size_t(n - 1)], record));
         }
-        dbf.Post();
-        dbf.Close();
+        dbf.post();
+        dbf.close();
     }
 };
 
@@ -93,20 +93,20 @@ void Read_TDbfBr(benchmark::State& state)
 {
     const QString path = benchFile().path;
     for (auto _ : state) {
-        files::TDbfBr dbf;
-        dbf.SetTableName(path);
-        dbf.Open();
+        files::DbfTable dbf;
+        dbf.setTableName(path);
+        dbf.open();
         std::int64_t records = 0;
         std::int64_t total = 0;
         for (;;) {
             ++records;
-            for (int n = 1; n <= dbf.FieldCount(); ++n)
-                total += dbf.GetFieldData(n).size();
-            if (dbf.Eof())
+            for (int n = 1; n <= dbf.fieldCount(); ++n)
+                total += dbf.fieldData(n).size();
+            if (dbf.atEnd())
                 break;
-            dbf.Next();
+            dbf.next();
         }
-        dbf.Close();
+        dbf.close();
         if (records != kRecords)
             state.SkipWithError("wrong record count");
         benchmark::DoNotOptimize(total);

@@ -166,10 +166,10 @@ public:
         m_paths.executableDir = m_dir.path();
         m_paths.settingsFile = m_dir.filePath(QStringLiteral("Parvenox.ini"));
         m_paths.siblingSettingsFile = m_dir.filePath(QStringLiteral("QUENDAL.INI"));
-        core::WriteIniValue(m_paths.settingsFile, core::DataModule::kDataBasePathKey, databasePath);
+        core::writeIniValue(m_paths.settingsFile, core::DataModule::kDataBasePathKey, databasePath);
         m_registry = std::make_unique<core::UserRegistry>(m_dir.filePath(QStringLiteral("registry.ini")));
         m_module = std::make_unique<core::DataModule>(m_prompts, m_dialogs, m_paths, *m_registry);
-        m_module->DataModuleCreate({QStringLiteral("parvenox")});
+        m_module->open({QStringLiteral("parvenox")});
         m_exchange = std::make_unique<exchange::DepartmentExchange>(*m_module, m_prompts);
     }
     ~Program()
@@ -178,7 +178,7 @@ public:
         m_module->setTerminating(true);
     }
 
-    bool update() { return m_exchange->LoadSpravFromWS(false) && m_exchange->lastFailure().isEmpty(); }
+    bool update() { return m_exchange->updateReferences(false) && m_exchange->lastFailure().isEmpty(); }
     QString failure() const { return m_exchange->lastFailure(); }
 
 private:

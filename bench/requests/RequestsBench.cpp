@@ -17,7 +17,7 @@
 #include "support/LoggedInModule.h"
 #include "support/RatioReporter.h"
 #include "ui/requests/LinesView.h"
-#include "ui/requests/TfmMain.h"
+#include "ui/requests/RequestsWindow.h"
 #include "ui/widgets/DataGrid.h"
 #include "ui/widgets/GridItemModel.h"
 
@@ -119,15 +119,15 @@ Session& session()
 void BM_WindowListAndLines(benchmark::State& state)
 {
     core::DataModule& module = session().login.module();
-    ui::TfmMain window(module);
+    ui::RequestsWindow window(module);
     window.resize(1280, 900);
     window.show();
     QImage image(window.size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        window.BuildFind();
-        if (!window.gRequest->goToId(kTarget))
+        window.applyRequestFilter();
+        if (!window.requestGrid->goToId(kTarget))
             state.SkipWithError("the target request is not listed");
-        window.lines->Timer1Timer();
+        window.lines->loadLines();
         QPainter painter(&image);
         window.render(&painter);
         if (window.lines->lineCount() < 10 * scale())

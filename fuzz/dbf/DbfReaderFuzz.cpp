@@ -3,7 +3,7 @@
 // expected answer to a bad file; anything else escaping, or a memory fault, is a finding.
 
 #include "files/dbf/DbfError.h"
-#include "files/dbf/TDbfBr.h"
+#include "files/dbf/DbfTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,38 +27,38 @@ struct ScratchFile {
     ~ScratchFile() { QFile::remove(path); }
 };
 
-void readAll(files::TDbfBr& dbf)
+void readAll(files::DbfTable& dbf)
 {
     for (int guard = 0; guard < 100000; ++guard) {
-        dbf.Deleted();
-        for (int n = 0; n <= dbf.FieldCount() + 1; ++n) {
+        dbf.isDeleted();
+        for (int n = 0; n <= dbf.fieldCount() + 1; ++n) {
             try {
-                dbf.GetFieldName(n);
-                dbf.GetFieldType(n);
-                dbf.GetFieldData(n);
+                dbf.fieldName(n);
+                dbf.fieldType(n);
+                dbf.fieldData(n);
             } catch (const files::DbfError&) {
             }
         }
-        if (dbf.Eof())
+        if (dbf.atEnd())
             break;
-        dbf.Next();
+        dbf.next();
     }
 }
 
 // Writes a text made of the input into each field: numbers, dates and words from the file itself.
-void writeSome(files::TDbfBr& dbf, const std::uint8_t* data, std::size_t size)
+void writeSome(files::DbfTable& dbf, const std::uint8_t* data, std::size_t size)
 {
-    dbf.Append();
-    for (int n = 1; n <= dbf.FieldCount(); ++n) {
+    dbf.append();
+    for (int n = 1; n <= dbf.fieldCount(); ++n) {
         const std::size_t from = std::size_t(n * 7) % size;
         const QString text = QString::fromLatin1(reinterpret_cast<const char*>(data) + from,
                                                  qsizetype(std::min<std::size_t>(size - from, 12)));
         try {
-            dbf.SetFieldData(n, text);
+            dbf.setFieldData(n, text);
         } catch (const files::DbfError&) {
         }
     }
-    dbf.Post();
+    dbf.post();
 }
 
 }  // namespace
@@ -73,16 +73,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return 0;
         file.write(reinterpret_cast<const char*>(data), qint64(size));
     }
-    files::TDbfBr dbf;
-    dbf.SetTableName(path);
+    files::DbfTable dbf;
+    dbf.setTableName(path);
     try {
-        dbf.Open();
+        dbf.open();
         readAll(dbf);
         if (size > 0)
             writeSome(dbf, data, size);
-        dbf.Reopen();
+        dbf.reopen();
         readAll(dbf);
-        dbf.Close();
+        dbf.close();
     } catch (const files::DbfError&) {
     }
     return 0;

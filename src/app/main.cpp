@@ -12,7 +12,7 @@
 #include "ui/core/QtStartupDialogs.h"
 #include "ui/files/ImportWindowHook.h"
 #include "ui/exchange/DepartmentExchangeBinding.h"
-#include "ui/requests/TfmMain.h"
+#include "ui/requests/RequestsWindow.h"
 
 #include <QLocale>
 #include <QTextStream>
@@ -77,7 +77,7 @@ QString windowDescription(core::MainWindowKind kind)
 void reportMainWindow(core::DataModule& module, core::Prompts& prompts)
 {
     const core::MainWindowKind kind = module.chooseMainWindow();
-    const QString user = module.state().CurrentUserName;
+    const QString user = module.state().userName;
     const QString window = core::mainWindowClassName(kind);
     QTextStream(stdout) << "Parvenox: " << user << " -> " << (window.isEmpty() ? QStringLiteral("-") : window) << Qt::endl;
     if (kind == core::MainWindowKind::None)
@@ -91,14 +91,14 @@ void reportMainWindow(core::DataModule& module, core::Prompts& prompts)
 // The requests window: its first-show work, then the program runs until it is closed.
 int runRequestsWindow(core::DataModule& module)
 {
-    ui::TfmMain window(module);
+    ui::RequestsWindow window(module);
     ui::bindDepartmentExchange(window);
     module.setRequestsWindowVisible([&window] { return window.isVisible(); });
     bool created = false;
     try {
-        created = window.FormCreate();
+        created = window.startUp();
     } catch (const std::exception& error) {
-        module.errorHandler().AppEventsException(error);
+        module.errorHandler().handle(error);
         created = true;  // the window shows what it could open; the user sees why the rest is missing
     }
     if (!created)
@@ -131,15 +131,15 @@ int main(int argc, char** argv)
     ui::installImportWindow(dialogs);
     core::DataModule module(prompts, dialogs, core::AppPaths::forExecutable(QCoreApplication::applicationDirPath()),
                             registry);
-    app.setErrorHandler([&module](const std::exception& error) { module.errorHandler().AppEventsException(error); });
+    app.setErrorHandler([&module](const std::exception& error) { module.errorHandler().handle(error); });
     try {
-        module.DataModuleCreate(arguments);
+        module.open(arguments);
     } catch (const std::exception& error) {
-        module.errorHandler().AppEventsException(error);
+        module.errorHandler().handle(error);
     }
     dialogs.closeSplash();
     int result = 0;
-    if (!module.terminationRequested() && module.database().isConnected() && !module.state().InitInProgress) {
+    if (!module.terminationRequested() && module.database().isConnected() && !module.state().startingUp) {
         if (module.chooseMainWindow() == core::MainWindowKind::Requests)
             result = runRequestsWindow(module);
         else

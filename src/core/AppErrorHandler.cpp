@@ -36,7 +36,7 @@ AppErrorHandler::AppErrorHandler(db::Database& database, Prompts& prompts, QStri
 {
 }
 
-QString AppErrorHandler::CheckConstraintText(const std::exception& error)
+QString AppErrorHandler::checkConstraintText(const std::exception& error)
 {
     const auto* dbError = dynamic_cast<const db::DbError*>(&error);
     if (!dbError || !dbError->hasCode(db::DbError::kCheckConstraint))
@@ -53,9 +53,9 @@ QString AppErrorHandler::CheckConstraintText(const std::exception& error)
     }
 }
 
-void AppErrorHandler::AppEventsException(const std::exception& error)
+void AppErrorHandler::handle(const std::exception& error)
 {
-    const QString checkText = CheckConstraintText(error);
+    const QString checkText = checkConstraintText(error);
     if (!checkText.isEmpty()) {
         m_prompts.notify(QStringLiteral("Ошибка ввода"), checkText + QLatin1Char('!'), PromptIcon::Warning);
         return;

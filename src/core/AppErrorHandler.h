@@ -24,10 +24,10 @@ public:
     // tests record the call).
     AppErrorHandler(db::Database& database, Prompts& prompts, QString errorLogPath, std::function<void()> exitProcess);
 
-    void AppEventsException(const std::exception& error);
+    void handle(const std::exception& error);
 
     // The user's text for a violated CHECK constraint (from DB_CHECKS), or empty.
-    QString CheckConstraintText(const std::exception& error);
+    QString checkConstraintText(const std::exception& error);
 
 private:
     db::Database& m_database;

@@ -31,7 +31,7 @@ DataModule::DataModule(Prompts& prompts, StartupDialogs& dialogs, AppPaths paths
       m_errorHandler(m_database, m_prompts, m_paths.errorLogFile(), [this] { exitProcess(); }),
       m_exitProcess([] { std::_Exit(EXIT_FAILURE); })
 {
-    m_database.setBeforeDisconnect([this] { DatabaseBeforeDisconnect(); });
+    m_database.setBeforeDisconnect([this] { beforeDisconnect(); });
 }
 
 DataModule::~DataModule()
@@ -45,9 +45,9 @@ DataModule::~DataModule()
     }
 }
 
-void DataModule::DataModuleCreate(const QStringList& arguments)
+void DataModule::open(const QStringList& arguments)
 {
-    m_state.InitInProgress = true;
+    m_state.startingUp = true;
     m_ltypeCodes.clear();
     for (const FinanceSource& source : FinanceSources())
         m_ltypeCodes << source.code;
@@ -60,19 +60,19 @@ void DataModule::DataModuleCreate(const QStringList& arguments)
     }
     const QString siblingPath = siblingDatabasePath();
     if (m_startArgument == StartArgument::DbPath) {
-        ChooseDatabasePath(ReadIniValue(m_paths.settingsFile, kDataBasePathKey, siblingPath));
+        chooseDatabasePath(readIniValue(m_paths.settingsFile, kDataBasePathKey, siblingPath));
         m_terminationRequested = true;
         return;
     }
     if (!QFileInfo::exists(m_paths.settingsFile))
         copyRegistryConnectionValues();
-    QString path = ReadIniValue(m_paths.settingsFile, kDataBasePathKey);
+    QString path = readIniValue(m_paths.settingsFile, kDataBasePathKey);
     if (path.isEmpty()) {
-        if (!ChooseDatabasePath(siblingPath)) {
+        if (!chooseDatabasePath(siblingPath)) {
             m_terminationRequested = true;
             return;
         }
-        path = ReadIniValue(m_paths.settingsFile, kDataBasePathKey);
+        path = readIniValue(m_paths.settingsFile, kDataBasePathKey);
     }
 
     m_dialogs.showSplash();
@@ -86,12 +86,12 @@ void DataModule::DataModuleCreate(const QStringList& arguments)
         m_terminationRequested = true;
         return;
     }
-    m_state.CurrentUserName = user;
+    m_state.userName = user;
 
-    m_state.ReadOnlyDatabase = isOutdatedDatabase();
-    CheckUpgrade();
-    ReopenSprav();
-    m_state.InitInProgress = false;
+    m_state.readOnlyDatabase = isOutdatedDatabase();
+    checkUpgrade();
+    reopenReferences();
+    m_state.startingUp = false;
 }
 
 MainWindowKind DataModule::chooseMainWindow() const
@@ -101,28 +101,28 @@ MainWindowKind DataModule::chooseMainWindow() const
 
 void DataModule::askAdminPassword()
 {
-    const QString stored = ReadIniValue(m_paths.settingsFile, kPasswordKey, kFactoryPassword);
+    const QString stored = readIniValue(m_paths.settingsFile, kPasswordKey, kFactoryPassword);
     // Masked although the old program showed it: the password is a secret even on this screen.
     const std::optional<QString> entered = m_prompts.enterText(
         QStringLiteral("Введите пароль sysdba"), QStringLiteral("Пароль системного администратора InterBase:"), stored, true);
     if (entered && !entered->trimmed().isEmpty())
-        WriteIniValue(m_paths.settingsFile, kPasswordKey, entered->trimmed());
+        writeIniValue(m_paths.settingsFile, kPasswordKey, entered->trimmed());
 }
 
 QString DataModule::siblingDatabasePath() const
 {
     QString path;
     if (QFileInfo::exists(m_paths.siblingSettingsFile))
-        path = ReadIniValue(m_paths.siblingSettingsFile, kDataBasePathKey, m_paths.siblingDefaultDatabase);
+        path = readIniValue(m_paths.siblingSettingsFile, kDataBasePathKey, m_paths.siblingDefaultDatabase);
     return path.isEmpty() ? m_paths.siblingDefaultDatabase : path;
 }
 
-bool DataModule::ChooseDatabasePath(const QString& defaultPath)
+bool DataModule::chooseDatabasePath(const QString& defaultPath)
 {
     const std::optional<QString> path = m_dialogs.chooseDatabasePath(defaultPath);
     if (!path)
         return false;
-    WriteIniValue(m_paths.settingsFile, kDataBasePathKey, *path);
+    writeIniValue(m_paths.settingsFile, kDataBasePathKey, *path);
     return true;
 }
 
@@ -141,7 +141,7 @@ void DataModule::connect(const QString& path)
     db::Database::Params params;
     params.path = path;
     params.user = QStringLiteral("sysdba");
-    params.password = ReadIniValue(m_paths.settingsFile, kPasswordKey, kFactoryPassword);
+    params.password = readIniValue(m_paths.settingsFile, kPasswordKey, kFactoryPassword);
     m_database.connect(params);
     m_database.transaction().start();
 }
@@ -154,35 +154,35 @@ bool DataModule::isOutdatedDatabase()
     return isNumber && number <= 430;
 }
 
-void DataModule::CheckUpgrade()
+void DataModule::checkUpgrade()
 {
     if (!m_state.isAdministrator())
         return;
     UpgradeCheck(*this).run();
 }
 
-void DataModule::ReopenSprav()
+void DataModule::reopenReferences()
 {
     BusyCursor busy(m_prompts);
-    for (SharedQuery* query : {&m_queries.qSP_REQGROUP, &m_queries.qS_LPU, &m_queries.qSP_REQLPU, &m_queries.qDb_Tables})
-        ReopenQuery(m_database, *query);
+    for (SharedQuery* query : {&m_queries.requestGroups, &m_queries.institutions, &m_queries.requestInstitutions, &m_queries.tableCaptionsQuery})
+        reopenQuery(m_database, *query);
     reopenDbFields();
     try {
-        ReopenQuery(m_database, m_queries.qSP_REQREASON);
+        reopenQuery(m_database, m_queries.requestReasons);
     } catch (const db::DbError&) {
         throw AppError(QStringLiteral("Версия программы \"Quendal\" должна быть не ниже 13.1.1.290."));
     }
     reloadSettings(m_database, m_settings);
-    m_state.CertSerial = m_settings.value(QStringLiteral("ServiceSertID"));
+    m_state.certificateSerial = m_settings.value(QStringLiteral("ServiceSertID"));
 }
 
 void DataModule::reopenDbFields()
 {
-    ReopenQuery(m_database, m_queries.qDb_Fields);
-    m_fieldCaptions.rebuild(m_queries.qDb_Fields.data());
+    reopenQuery(m_database, m_queries.fieldCaptionsQuery);
+    m_fieldCaptions.rebuild(m_queries.fieldCaptionsQuery.data());
 }
 
-void DataModule::DatabaseBeforeDisconnect()
+void DataModule::beforeDisconnect()
 {
     if (m_terminating || !m_requestsWindowVisible || !m_requestsWindowVisible())
         return;
@@ -195,24 +195,24 @@ void DataModule::exitProcess()
     m_exitProcess();
 }
 
-qint64 DataModule::ExecSql(const QString& sql, db::Statement::Bindings bindings, bool commit)
+qint64 DataModule::execSql(const QString& sql, db::Statement::Bindings bindings, bool commit)
 {
-    return core::ExecSql(m_database, sql, bindings, commit);
+    return core::execSql(m_database, sql, bindings, commit);
 }
 
-qint64 DataModule::NextAutoIncId()
+qint64 DataModule::nextAutoIncId()
 {
-    return core::NextAutoIncId(m_database);
+    return core::nextAutoIncId(m_database);
 }
 
-QDateTime DataModule::ServerNow()
+QDateTime DataModule::serverNow()
 {
-    return core::ServerNow(m_database);
+    return core::serverNow(m_database);
 }
 
 void DataModule::writeJournal(const JournalEntry& entry)
 {
-    core::writeJournal(m_database, m_state.CurrentUserName, entry);
+    core::writeJournal(m_database, m_state.userName, entry);
 }
 
 }  // namespace core

@@ -45,8 +45,8 @@ public:
 
     // The start-up: command line, settings file, database path, splash, connection, login,
     // read-only check, upgrade check, references and settings. Errors go to the caller (the
-    // application hands them to AppEventsException); what was done stays done.
-    void DataModuleCreate(const QStringList& arguments);
+    // application hands them to handle); what was done stays done.
+    void open(const QStringList& arguments);
     // The start-up ended the program's work (an argument that only stores a setting, a
     // cancelled dialog): no main window.
     bool terminationRequested() const { return m_terminationRequested; }
@@ -59,7 +59,7 @@ public:
     core::SettingsList& settings() { return m_settings; }
     ReferenceQueries& queries() { return m_queries; }
     const FieldCaptions& fieldCaptions() const { return m_fieldCaptions; }
-    const QStringList& LtypeCodes() const { return m_ltypeCodes; }
+    const QStringList& sourceCodes() const { return m_ltypeCodes; }
     QStringList& VisaTexts() { return m_visaTexts; }
     Prompts& prompts() { return m_prompts; }
     UserRegistry& registry() { return m_registry; }
@@ -69,26 +69,26 @@ public:
     // The sibling program's database path: the default the path dialog offers.
     QString siblingDatabasePath() const;
     // The path dialog; on OK the path is stored in the settings file. True on OK.
-    bool ChooseDatabasePath(const QString& defaultPath);
+    bool chooseDatabasePath(const QString& defaultPath);
     // Reopens the shared references and the caption tables and reloads the settings list.
-    void ReopenSprav();
-    // Reopens qDb_Fields and rebuilds the captions from it.
+    void reopenReferences();
+    // Reopens fieldCaptionsQuery and rebuilds the captions from it.
     void reopenDbFields();
     // The schema upgrade check for administrators: the upgrade file, the version prompt and the
     // automatic reference files (UpgradeCheck).
-    void CheckUpgrade();
+    void checkUpgrade();
 
     // Called by the connection before it closes: while the requests window is shown, a closing
     // connection means the server is gone, and the program says so and ends at once.
-    void DatabaseBeforeDisconnect();
+    void beforeDisconnect();
     void setRequestsWindowVisible(std::function<bool()> probe) { m_requestsWindowVisible = std::move(probe); }
     void setTerminating(bool terminating) { m_terminating = terminating; }
     void setExitProcess(std::function<void()> exitProcess) { m_exitProcess = std::move(exitProcess); }
 
     // The shared services on this module's connection; the journal is written for the current user.
-    qint64 ExecSql(const QString& sql, db::Statement::Bindings bindings = {}, bool commit = false);
-    qint64 NextAutoIncId();
-    QDateTime ServerNow();
+    qint64 execSql(const QString& sql, db::Statement::Bindings bindings = {}, bool commit = false);
+    qint64 nextAutoIncId();
+    QDateTime serverNow();
     void writeJournal(const JournalEntry& entry);
 
 private:

@@ -6,7 +6,7 @@
 
 namespace core {
 
-qint64 ExecSql(db::Database& database, const QString& sql, db::Statement::Bindings bindings, bool commit)
+qint64 execSql(db::Database& database, const QString& sql, db::Statement::Bindings bindings, bool commit)
 {
     db::Statement statement(database, sql);
     statement.bind(bindings);
@@ -21,17 +21,17 @@ qint64 ExecSql(db::Database& database, const QString& sql, db::Statement::Bindin
     return rows;
 }
 
-qint64 NextAutoIncId(db::Database& database)
+qint64 nextAutoIncId(db::Database& database)
 {
     return db::Statement(database, QStringLiteral("select gen_id(g_autoinc,1) from rdb$database")).scalar().toLongLong();
 }
 
-QDateTime ServerNow(db::Database& database)
+QDateTime serverNow(db::Database& database)
 {
     return db::Statement(database, QStringLiteral("select cast('now' as timestamp) from rdb$database")).scalar().toDateTime();
 }
 
-QString PrimaryKeyFields(db::Database& database, const QString& table, bool prefix)
+QString primaryKeyFields(db::Database& database, const QString& table, bool prefix)
 {
     QString keyed = table.toUpper();
     if (keyed == QLatin1String("V_OTS"))

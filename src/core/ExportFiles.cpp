@@ -53,7 +53,7 @@ QString prepareExportFolder(const QString& suffix, const QString& root)
 
 QString exportFileName(const QString& folder, const QString& base, const QString& extension)
 {
-    const QString name = SafeFileName(base);
+    const QString name = safeFileName(base);
     QString path = folder + name + QLatin1Char('.') + extension;
     if (QFileInfo::exists(path))
         path = firstFreeName(folder, name + QStringLiteral("-%1.") + extension);
@@ -62,12 +62,12 @@ QString exportFileName(const QString& folder, const QString& base, const QString
     return path;
 }
 
-QString MakeExportFileName(const QString& base, const QString& extension, const QString& root)
+QString newDocumentPath(const QString& base, const QString& extension, const QString& root)
 {
     return exportFileName(prepareExportFolder(QString(), root), base, extension);
 }
 
-QByteArray LoadFileToString(const QString& path)
+QByteArray readWholeFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -14,14 +14,14 @@ namespace core {
 QString prepareExportFolder(const QString& suffix = {}, const QString& root = exportRoot());
 
 // The file for a document named after `base` in `folder` (which ends with "/"):
-// SafeFileName(base) + "." + ext; when that exists, base + "-N." + ext with the smallest free N
+// safeFileName(base) + "." + ext; when that exists, base + "-N." + ext with the smallest free N
 // from 0; when the path then holds < > " [ ] |, or its file part a backslash, "RN." + ext.
 QString exportFileName(const QString& folder, const QString& base, const QString& extension);
 
 // prepareExportFolder() + exportFileName(): the usual way to name a document.
-QString MakeExportFileName(const QString& base, const QString& extension, const QString& root = exportRoot());
+QString newDocumentPath(const QString& base, const QString& extension, const QString& root = exportRoot());
 
 // The whole file as bytes (report templates are Windows-1251 text); AppError when unreadable.
-QByteArray LoadFileToString(const QString& path);
+QByteArray readWholeFile(const QString& path);
 
 }  // namespace core

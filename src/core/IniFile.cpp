@@ -129,12 +129,12 @@ void IniFile::save()
     m_exists = true;
 }
 
-QString ReadIniValue(const QString& path, const QString& key, const QString& defaultValue, const QString& section)
+QString readIniValue(const QString& path, const QString& key, const QString& defaultValue, const QString& section)
 {
     return IniFile(path).value(section, key, defaultValue);
 }
 
-void WriteIniValue(const QString& path, const QString& key, const QString& value, const QString& section)
+void writeIniValue(const QString& path, const QString& key, const QString& value, const QString& section)
 {
     IniFile file(path);
     file.setValue(section, key, value);

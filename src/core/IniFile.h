@@ -38,9 +38,9 @@ private:
 };
 
 // The settings-file helpers the program uses everywhere; section "MAIN" unless another is named.
-QString ReadIniValue(const QString& path, const QString& key, const QString& defaultValue = {},
+QString readIniValue(const QString& path, const QString& key, const QString& defaultValue = {},
                      const QString& section = QStringLiteral("MAIN"));
-void WriteIniValue(const QString& path, const QString& key, const QString& value,
+void writeIniValue(const QString& path, const QString& key, const QString& value,
                    const QString& section = QStringLiteral("MAIN"));
 
 }  // namespace core

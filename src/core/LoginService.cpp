@@ -31,14 +31,14 @@ bool LoginService::tryLogin(const QString& name, const QString& password)
         m_prompts.error(QStringLiteral("Неправильный пароль для этого пользователя!"));
         return false;
     }
-    m_state.CurrentUserRole = user.value(0, 1).toString().trimmed();
+    m_state.role = user.value(0, 1).toString().trimmed();
     const QVariant podrId = user.value(0, 2);
-    m_state.CurrentUserPodrId = podrId.isNull() || !podrId.isValid() ? QString() : podrId.toString();
-    m_state.CurrentUserWReg = user.value(0, 3).toString().trimmed();
-    if (!m_state.CurrentUserPodrId.isEmpty()) {
-        fillInstitution(m_state.CurrentUserPodrId);
+    m_state.departmentId = podrId.isNull() || !podrId.isValid() ? QString() : podrId.toString();
+    m_state.registerAccess = user.value(0, 3).toString().trimmed();
+    if (!m_state.departmentId.isEmpty()) {
+        fillInstitution(m_state.departmentId);
     } else {
-        m_state.CurrentUserLpu.clear();
+        m_state.institutionId.clear();
         m_prompts.warning(QStringLiteral("Внимание! У текущего пользователя не задано подразделение."),
                           QStringLiteral("Сообщение"));
     }
@@ -48,13 +48,13 @@ bool LoginService::tryLogin(const QString& name, const QString& password)
 void LoginService::fillInstitution(const QString& podrId)
 {
     db::Statement department(m_database, QStringLiteral("SELECT LPU FROM SP_PODR where ID=:ID"));
-    m_state.CurrentUserLpu = department.setInt(QStringLiteral("ID"), podrId.toLongLong()).scalar().toString().trimmed();
-    if (m_state.CurrentUserLpu.isEmpty()) {
-        m_state.CurrentUserLpuName.clear();
+    m_state.institutionId = department.setInt(QStringLiteral("ID"), podrId.toLongLong()).scalar().toString().trimmed();
+    if (m_state.institutionId.isEmpty()) {
+        m_state.institutionName.clear();
         return;
     }
     db::Statement institution(m_database, QStringLiteral("SELECT NAME FROM SP_REQLPU where ID=:ID"));
-    m_state.CurrentUserLpuName = institution.setText(QStringLiteral("ID"), m_state.CurrentUserLpu).scalar().toString();
+    m_state.institutionName = institution.setText(QStringLiteral("ID"), m_state.institutionId).scalar().toString();
 }
 
 }  // namespace core

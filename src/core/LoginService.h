@@ -27,7 +27,7 @@ public:
 
     // Checks the typed password of the chosen user. On success fills the user's role, register
     // rights, department and institution (and warns when the user has no department) and returns
-    // true; the caller then takes the name as CurrentUserName. Otherwise says "Неправильный пароль
+    // true; the caller then takes the name as userName. Otherwise says "Неправильный пароль
     // для этого пользователя!" and returns false. Only the first kMaxPasswordLength characters of
     // `password` count, as the field holds no more.
     bool tryLogin(const QString& name, const QString& password);

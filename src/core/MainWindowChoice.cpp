@@ -7,7 +7,7 @@ namespace core {
 MainWindowKind chooseMainWindow(StartArgument argument, const RunState& state)
 {
     const bool register_ = state.hasRegisterAccess();
-    const bool noRequests = state.CurrentUserRole == QLatin1String("-");
+    const bool noRequests = state.role == QLatin1String("-");
     if (argument == StartArgument::Registr && register_)
         return MainWindowKind::Register;
     if (noRequests && register_)
@@ -21,9 +21,9 @@ QString mainWindowClassName(MainWindowKind kind)
 {
     switch (kind) {
     case MainWindowKind::Requests:
-        return QStringLiteral("TfmMain");
+        return QStringLiteral("RequestsWindow");
     case MainWindowKind::Register:
-        return QStringLiteral("TfmMainReg");
+        return QStringLiteral("RegisterWindow");
     case MainWindowKind::None:
         break;
     }

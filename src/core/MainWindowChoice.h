@@ -15,7 +15,7 @@ enum class MainWindowKind { None, Requests, Register };
 // window for any other user with access to requests; none otherwise.
 MainWindowKind chooseMainWindow(StartArgument argument, const RunState& state);
 
-// The window's class name: "TfmMain", "TfmMainReg", or empty.
+// The window's class name: "RequestsWindow", "RegisterWindow", or empty.
 QString mainWindowClassName(MainWindowKind kind);
 
 }  // namespace core

@@ -12,7 +12,7 @@ namespace core {
 
 // The storing side of the settings dialog: reads the named settings of SPARAMS and writes the
 // ones the dialog edits, each committed at once. The in-memory settings list is refreshed by
-// ReopenSprav afterwards, as every window expects.
+// reopenReferences afterwards, as every window expects.
 class ParamsEditor {
 public:
     explicit ParamsEditor(db::Database& database) : m_database(database) {}

@@ -75,7 +75,7 @@ CheckResult joinResults(const CheckResult& first, const CheckResult& second)
 
 CheckResult checkDocumentsOf(const db::Dataset& person, int row)
 {
-    return CheckPersonDocuments(person.value(row, QStringLiteral("SS")).toString(),
+    return checkPersonDocuments(person.value(row, QStringLiteral("SS")).toString(),
                                 person.value(row, QStringLiteral("NPOL")).toString(),
                                 person.value(row, QStringLiteral("SDOC")).toString(),
                                 person.value(row, QStringLiteral("NDOC")).toString(),
@@ -85,7 +85,7 @@ CheckResult checkDocumentsOf(const db::Dataset& person, int row)
 
 }  // namespace
 
-CheckResult CheckPersonCategories(db::Database& database, qint64 idp, const QString& ltype, bool strict)
+CheckResult checkPersonCategories(db::Database& database, qint64 idp, const QString& ltype, bool strict)
 {
     db::Statement statement(database, QStringLiteral(
         "select c.C_CATL, c.DSKOD, k.FRLLO_ID, k.LTYPE as KATL_LTYPE, "
@@ -119,9 +119,9 @@ CheckResult CheckPersonCategories(db::Database& database, qint64 idp, const QStr
     return {false, QStringLiteral("Недопустимый диагноз категории: ") + problems.join(QStringLiteral("; "))};
 }
 
-CheckResult CheckPersonRecord(db::Database& database, qint64 idp, const QString& ltype, bool strict)
+CheckResult checkPersonRecord(db::Database& database, qint64 idp, const QString& ltype, bool strict)
 {
-    const CheckResult categories = CheckPersonCategories(database, idp, ltype, strict);
+    const CheckResult categories = checkPersonCategories(database, idp, ltype, strict);
     db::Statement statement(database,
         QStringLiteral("select * from WREG_PEOPLE where IDP=:IDP and WREG_PEOPLE.DEL<>'+'"));
     const db::Dataset person = statement.setInt(QStringLiteral("IDP"), idp).open();

@@ -14,14 +14,14 @@ namespace core {
 // BSK): a category in force is needed (always when `strict`, or when the person is in a
 // register or has a current medicine now), and for regional sources every category's diagnosis
 // must be one the federal benefit allows.
-CheckResult CheckPersonCategories(db::Database& database, qint64 idp, const QString& ltype, bool strict);
+CheckResult checkPersonCategories(db::Database& database, qint64 idp, const QString& ltype, bool strict);
 
 // The categories and the documents of a live person; the failing messages joined by "; ",
 // categories first.
-CheckResult CheckPersonRecord(db::Database& database, qint64 idp, const QString& ltype, bool strict);
+CheckResult checkPersonRecord(db::Database& database, qint64 idp, const QString& ltype, bool strict);
 
-// Every live person with a current medicine, checked like CheckPersonRecord in strict mode; the
+// Every live person with a current medicine, checked like checkPersonRecord in strict mode; the
 // report has one line per person at fault, CR LF between lines.
-CheckResult CheckRegisterDocuments(db::Database& database);
+CheckResult checkRegisterDocuments(db::Database& database);
 
 }  // namespace core

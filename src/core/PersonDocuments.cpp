@@ -32,7 +32,7 @@ const QString kTail = QStringLiteral(
 
 }  // namespace
 
-bool IsValidSnils(const QString& text)
+bool isValidSnils(const QString& text)
 {
     const QString digits = digitsOf(text);
     if (digits.size() != 11)
@@ -46,7 +46,7 @@ bool IsValidSnils(const QString& text)
     return check == digitAt(digits, 10) * 10 + digitAt(digits, 11);
 }
 
-bool IsValidPolicyNumber(const QString& text)
+bool isValidPolicyNumber(const QString& text)
 {
     const QString digits = digitsOf(text);
     if (digits.size() != 16)
@@ -69,7 +69,7 @@ bool IsValidPolicyNumber(const QString& text)
     return control == digitAt(digits, 16);
 }
 
-bool IsValidBirthCertificateSeries(const QString& series)
+bool isValidBirthCertificateSeries(const QString& series)
 {
     static const QString romanPart = QStringLiteral("1CILVXЛСУХ");
     const QString upper = series.trimmed().toUpper();
@@ -89,18 +89,18 @@ bool IsValidBirthCertificateSeries(const QString& series)
     return romanCount >= 1 && romanCount <= 4 && letterCount == 2;
 }
 
-bool IsValidBirthCertificate(const QString& series, const QString& number, const QDate& birthDate,
+bool isValidBirthCertificate(const QString& series, const QString& number, const QDate& birthDate,
                              const QDate& documentDate)
 {
     const QString trimmedNumber = number.trimmed();
-    if (!IsValidBirthCertificateSeries(series) || trimmedNumber.size() != 6 || digitsOf(trimmedNumber) != trimmedNumber)
+    if (!isValidBirthCertificateSeries(series) || trimmedNumber.size() != 6 || digitsOf(trimmedNumber) != trimmedNumber)
         return false;
     if (!birthDate.isValid() || !documentDate.isValid())
         return false;
     return documentDate >= birthDate && documentDate <= birthDate.addYears(150);
 }
 
-CheckResult CheckPersonDocuments(const QString& snils, const QString& policy, const QString& series,
+CheckResult checkPersonDocuments(const QString& snils, const QString& policy, const QString& series,
                                  const QString& number, const QDate& birthDate, const QDate& documentDate)
 {
     const bool snilsFilled = isFilled(snils, {QStringLiteral("00000000000"), QStringLiteral("000-000-000 00"),
@@ -108,11 +108,11 @@ CheckResult CheckPersonDocuments(const QString& snils, const QString& policy, co
     const bool policyFilled = isFilled(policy, {QStringLiteral("0000000000000000"), QStringLiteral("________________")});
     const bool numberFilled = isFilled(number, {QStringLiteral("000000"), QStringLiteral("______")});
     const bool seriesFilled = isFilled(series, {QStringLiteral("0000"), QStringLiteral("____")});
-    const bool certificateValid = IsValidBirthCertificate(series, number, birthDate, documentDate);
+    const bool certificateValid = isValidBirthCertificate(series, number, birthDate, documentDate);
 
-    if (snilsFilled && !IsValidSnils(snils))
+    if (snilsFilled && !isValidSnils(snils))
         return {false, QStringLiteral("Неверный СНИЛС '") + snils + QLatin1Char('\'') + kTail};
-    if (policyFilled && !IsValidPolicyNumber(policy))
+    if (policyFilled && !isValidPolicyNumber(policy))
         return {false, QStringLiteral("Неверный Полис '") + policy + QLatin1Char('\'') + kTail};
     if ((numberFilled || seriesFilled) && !certificateValid)
         return {false, QStringLiteral("Неверное свидетельство о рождении '") + series + QLatin1Char(' ') + number

@@ -9,20 +9,20 @@ namespace core {
 // The reference lists the data module keeps open for every window, with the statements the
 // windows rely on (a window that filters a list changes its statement and reopens it).
 struct ReferenceQueries {
-    SharedQuery qSP_REQGROUP{QStringLiteral("qSP_REQGROUP"),
+    SharedQuery requestGroups{QStringLiteral("qSP_REQGROUP"),
                              QStringLiteral("select ID, NAME\nfrom SP_REQGROUP\nwhere DEL<>'+'\norder by NAME")};
-    SharedQuery qS_LPU{QStringLiteral("qS_LPU"),
+    SharedQuery institutions{QStringLiteral("qS_LPU"),
                        QStringLiteral("select C_OGRN, M_NAMES, MCOD from S_LPU where del<>'+'\norder by 2")};
-    SharedQuery qSP_REQLPU{QStringLiteral("qSP_REQLPU"),
+    SharedQuery requestInstitutions{QStringLiteral("qSP_REQLPU"),
                            QStringLiteral("select ID,C_OGRN,NAME from SP_REQLPU where del<>'+'\norder by 2")};
-    SharedQuery qSP_MNN{QStringLiteral("qSP_MNN"), QStringLiteral("select *\nfrom SP_MNN\nwhere DEL<>'+'\norder by NAME_MNN")};
-    SharedQuery qSP_REQREASON{QStringLiteral("qSP_REQREASON"),
+    SharedQuery internationalNames{QStringLiteral("qSP_MNN"), QStringLiteral("select *\nfrom SP_MNN\nwhere DEL<>'+'\norder by NAME_MNN")};
+    SharedQuery requestReasons{QStringLiteral("qSP_REQREASON"),
                               QStringLiteral("select ID, NAME\nfrom SP_REQREASON\nwhere DEL<>'+'\norder by ID")};
-    SharedQuery qSP_REQFILES{QStringLiteral("qSP_REQFILES"),
+    SharedQuery fileKinds{QStringLiteral("qSP_REQFILES"),
                              QStringLiteral("select ID, NAME\nfrom SP_REQFILES\nwhere DEL<>'+'\norder by ID")};
-    SharedQuery qSP_REQ{QStringLiteral("qSP_REQ"), QStringLiteral("select * from SP_REQ where del<>'+'  \norder by NAME ")};
+    SharedQuery medicines{QStringLiteral("qSP_REQ"), QStringLiteral("select * from SP_REQ where del<>'+'  \norder by NAME ")};
     // The live medicines of the newest list of a source, and one medicine by id (parameters ID, LTYPE).
-    SharedQuery qSP_REQFiltered{
+    SharedQuery filteredMedicines{
         QStringLiteral("qSP_REQFiltered"),
         QStringLiteral("select * from SP_REQ where ID=:ID\n"
                        "union\n"
@@ -33,28 +33,28 @@ struct ReferenceQueries {
                        " and reqlist.date_req=(select max(r.date_req) from reqlist r where r.del<>'+' and  "
                        "r.ltype=:ltype)\n"
                        " order by 2")};
-    SharedQuery qS_KATL{QStringLiteral("qS_KATL"),
+    SharedQuery benefitCategories{QStringLiteral("qS_KATL"),
                         QStringLiteral("select s_katl.*, (C_KATL||'-'||NAME_KATL) as NAME from s_katl where del<>'+' ")};
-    SharedQuery qS_MKB{QStringLiteral("qS_MKB"), mkbSql()};
-    SharedQuery qS_MKBFiltered{QStringLiteral("qS_MKBFiltered"), mkbSql()};
-    SharedQuery qS_MKBFilteredUp{QStringLiteral("qS_MKBFilteredUp"), mkbSql()};
-    SharedQuery qS_MKBGR{QStringLiteral("qS_MKBGR"),
+    SharedQuery diagnoses{QStringLiteral("qS_MKB"), mkbSql()};
+    SharedQuery filteredDiagnoses{QStringLiteral("qS_MKBFiltered"), mkbSql()};
+    SharedQuery filteredDiagnosesAbove{QStringLiteral("qS_MKBFilteredUp"), mkbSql()};
+    SharedQuery diagnosisGroups{QStringLiteral("qS_MKBGR"),
                          QStringLiteral("select S_MKBGR.*, NAME||' - '||CODES as NAMECODES from S_MKBGR where del<>'+'")};
-    SharedQuery qWREG_SP_REG{QStringLiteral("qWREG_SP_REG"), QStringLiteral("select * from WREG_SP_REG\norder by IDREG")};
-    SharedQuery qWREG_MKBR{QStringLiteral("qWREG_MKBR"), QStringLiteral("select * from WREG_MKBR\norder by IDREG, LTYPE")};
+    SharedQuery registerPresences{QStringLiteral("qWREG_SP_REG"), QStringLiteral("select * from WREG_SP_REG\norder by IDREG")};
+    SharedQuery registerDiagnoses{QStringLiteral("qWREG_MKBR"), QStringLiteral("select * from WREG_MKBR\norder by IDREG, LTYPE")};
     // The attached files of one treatment scheme (parameter IDL).
-    SharedQuery qWREG_LS_FILES{QStringLiteral("qWREG_LS_FILES"),
+    SharedQuery schemeFiles{QStringLiteral("qWREG_LS_FILES"),
                                QStringLiteral("select IDL, TEXT, STATUS_TEXT from WREG_LS where IDL=:IDL")};
-    SharedQuery qDATE_REQ{QStringLiteral("qDATE_REQ"), QStringLiteral("select distinct DATE_REQ from REQLIST order by 1 desc")};
-    SharedQuery qDATE_VER{QStringLiteral("qDATE_VER"),
+    SharedQuery requestPeriods{QStringLiteral("qDATE_REQ"), QStringLiteral("select distinct DATE_REQ from REQLIST order by 1 desc")};
+    SharedQuery requestVersions{QStringLiteral("qDATE_VER"),
                           QStringLiteral("select distinct DATE_VER\nfrom REQLIST \nwhere del<>'+' \norder by 1 desc")};
-    SharedQuery qREQFILES{QStringLiteral("qREQFILES"),
+    SharedQuery requestFiles{QStringLiteral("qREQFILES"),
                           QStringLiteral("SELECT * FROM REQFILES \nWHERE REJECT <>'+' and DEL<>'+'")};
-    SharedQuery qREQFILESVISA{QStringLiteral("qREQFILESVISA"),
+    SharedQuery visaFiles{QStringLiteral("qREQFILESVISA"),
                               QStringLiteral("SELECT * FROM REQFILES \nWHERE REJECT <>'+' and DEL<>'+' and FTYPE>1")};
-    SharedQuery qDb_Tables{QStringLiteral("qDb_Tables"), QStringLiteral("select * from db_tables order by rusname")};
-    SharedQuery qDb_Fields{QStringLiteral("qDb_Fields"), QStringLiteral("select *\nfrom Db_Fields\norder by rusname")};
-    SharedQuery qReports{QStringLiteral("qReports"), QStringLiteral("select * from REPORTS\norder by ID")};
+    SharedQuery tableCaptionsQuery{QStringLiteral("qDb_Tables"), QStringLiteral("select * from db_tables order by rusname")};
+    SharedQuery fieldCaptionsQuery{QStringLiteral("qDb_Fields"), QStringLiteral("select *\nfrom Db_Fields\norder by rusname")};
+    SharedQuery reportTemplates{QStringLiteral("qReports"), QStringLiteral("select * from REPORTS\norder by ID")};
 
     static QString mkbSql()
     {

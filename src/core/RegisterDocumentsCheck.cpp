@@ -1,4 +1,4 @@
-// CheckRegisterDocuments: the whole register's check listing.
+// checkRegisterDocuments: the whole register's check listing.
 
 #include "core/PersonChecks.h"
 
@@ -59,7 +59,7 @@ CheckResult checkCategories(db::Database& database, const db::Dataset& rows, int
     // Only when some category's diagnosis is not plainly allowed does the full rule decide.
     if (inForce == rows.value(row, QStringLiteral("CAT_ALLOWED")).toLongLong())
         return {};
-    return CheckPersonCategories(database, rows.value(row, QStringLiteral("IDP")).toLongLong(),
+    return checkPersonCategories(database, rows.value(row, QStringLiteral("IDP")).toLongLong(),
                                  QString::number(rows.value(row, QStringLiteral("LTYPE")).toInt()), true);
 }
 
@@ -76,7 +76,7 @@ QString personLine(const db::Dataset& rows, int row, const QStringList& messages
 
 }  // namespace
 
-CheckResult CheckRegisterDocuments(db::Database& database)
+CheckResult checkRegisterDocuments(db::Database& database)
 {
     db::Statement statement(database, registerQuery());
     statement.setDate(QStringLiteral("YEAR_END"), QDate(QDate::currentDate().year(), 12, 31));
@@ -87,7 +87,7 @@ CheckResult CheckRegisterDocuments(db::Database& database)
         const CheckResult categories = checkCategories(database, rows, row);
         if (!categories.ok)
             messages << categories.message;
-        const CheckResult documents = CheckPersonDocuments(
+        const CheckResult documents = checkPersonDocuments(
             rows.value(row, QStringLiteral("SS")).toString(), rows.value(row, QStringLiteral("NPOL")).toString(),
             rows.value(row, QStringLiteral("SDOC")).toString(), rows.value(row, QStringLiteral("NDOC")).toString(),
             rows.value(row, QStringLiteral("DR")).toDate(), rows.value(row, QStringLiteral("DATEDOC")).toDate());

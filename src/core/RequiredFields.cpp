@@ -4,7 +4,7 @@
 
 namespace core {
 
-void CheckRequiredFields(std::initializer_list<RequiredField> fields)
+void checkRequiredFields(std::initializer_list<RequiredField> fields)
 {
     for (const RequiredField& field : fields) {
         int first = 0;

@@ -14,6 +14,6 @@ struct RequiredField {
 
 // Raises AppError "Поле '<label>' не должно быть пустым." for the first field whose text is
 // empty once leading blanks are removed.
-void CheckRequiredFields(std::initializer_list<RequiredField> fields);
+void checkRequiredFields(std::initializer_list<RequiredField> fields);
 
 }  // namespace core

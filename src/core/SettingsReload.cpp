@@ -15,9 +15,9 @@ void storeDerived(db::Database& database, SettingsList& settings, const QString&
 {
     db::TransactionGuard guard(database.transaction());
     if (settings.contains(key))
-        ExecSql(database, QStringLiteral("delete from SPARAMS WHERE FIDENT=:FIDENT"), {{QStringLiteral("FIDENT"), key}});
+        execSql(database, QStringLiteral("delete from SPARAMS WHERE FIDENT=:FIDENT"), {{QStringLiteral("FIDENT"), key}});
     settings.setValue(key, value);
-    ExecSql(database, QStringLiteral("insert into SPARAMS(FVALUE, FIDENT) values(:FVALUE, :FIDENT)"),
+    execSql(database, QStringLiteral("insert into SPARAMS(FVALUE, FIDENT) values(:FVALUE, :FIDENT)"),
             {{QStringLiteral("FVALUE"), value}, {QStringLiteral("FIDENT"), key}});
     guard.commit();
 }

@@ -27,7 +27,7 @@ void SharedQuery::close()
     m_open = false;
 }
 
-void ReopenQuery(db::Database& database, SharedQuery& query)
+void reopenQuery(db::Database& database, SharedQuery& query)
 {
     query.close();
     query.open(database);

@@ -41,6 +41,6 @@ private:
 };
 
 // Closes the query and opens it again.
-void ReopenQuery(db::Database& database, SharedQuery& query);
+void reopenQuery(db::Database& database, SharedQuery& query);
 
 }  // namespace core

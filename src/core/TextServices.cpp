@@ -4,7 +4,7 @@
 
 namespace core {
 
-QString SafeFileName(const QString& text)
+QString safeFileName(const QString& text)
 {
     static const QString forbidden = QStringLiteral("\\/:*?\"<>|");
     QString result;
@@ -16,7 +16,7 @@ QString SafeFileName(const QString& text)
     return result;
 }
 
-QString FieldGetText(const QVariant& value, bool display)
+QString fieldText(const QVariant& value, bool display)
 {
     const QString text = value.isValid() && !value.isNull() ? value.toString() : QString();
     if (!display)
@@ -27,7 +27,7 @@ QString FieldGetText(const QVariant& value, bool display)
     return shown;
 }
 
-QString MonthName(int month, bool genitive, const QString& unchanged)
+QString monthName(int month, bool genitive, const QString& unchanged)
 {
     static const QStringList nominative{
         QStringLiteral("январь"), QStringLiteral("февраль"), QStringLiteral("март"), QStringLiteral("апрель"),

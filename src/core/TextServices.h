@@ -7,13 +7,13 @@ namespace core {
 
 // The text without the characters a file name cannot hold on the workstations the documents
 // travel to: \ / : * ? " < > |. Everything else stays.
-QString SafeFileName(const QString& text);
+QString safeFileName(const QString& text);
 
 // A field's text; for display, its first 100 characters with every CR and LF made a blank.
-QString FieldGetText(const QVariant& value, bool display);
+QString fieldText(const QVariant& value, bool display);
 
 // The month's name in lower case, nominative ("январь") or genitive ("января"); for a number
 // outside 1..12 the `unchanged` text comes back.
-QString MonthName(int month, bool genitive, const QString& unchanged = {});
+QString monthName(int month, bool genitive, const QString& unchanged = {});
 
 }  // namespace core

@@ -88,7 +88,7 @@ void UpgradeCheck::checkVersion()
     if (!prompts.confirm(QStringLiteral("Требуется выполнить обновление базы данных. Сделать это сейчас?\r\n"
                                         "(Убедитесь, что к базе данных никто не подключен, кроме Вас!)")))
         return;
-    m_module.ReopenSprav();
+    m_module.reopenReferences();
     prompts.notify(QStringLiteral("Сообщение"), kUpgradeDone, PromptIcon::Information);
 }
 
@@ -103,7 +103,7 @@ void UpgradeCheck::offerReferenceFiles()
     if (answer != PromptButton::Ok)
         return;
     automaticImport()(m_module);
-    m_module.ReopenSprav();
+    m_module.reopenReferences();
 }
 
 }  // namespace core

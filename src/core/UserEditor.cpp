@@ -92,7 +92,7 @@ UserEditor::SaveResult UserEditor::save(const UserForm& form)
         return stop(QStringLiteral("Выберите подразделение (участок) пользователя!"), Focus::Department);
 
     try {
-        CheckRequiredFields({{QStringLiteral("Имя пользователя"), form.name}, {QStringLiteral("Пароль"), form.password}});
+        checkRequiredFields({{QStringLiteral("Имя пользователя"), form.name}, {QStringLiteral("Пароль"), form.password}});
     } catch (const AppError& error) {
         return stop(error.message());
     }

@@ -31,7 +31,7 @@ bool UserList::deleteUser(const QString& name)
                            QStringLiteral("Подтверждение"), PromptButton::Cancel))
         return false;
     BusyCursor busy(m_prompts);
-    ExecSql(m_database, QStringLiteral("delete from sp_user where name=:NAME"), {{QStringLiteral("NAME"), name}}, true);
+    execSql(m_database, QStringLiteral("delete from sp_user where name=:NAME"), {{QStringLiteral("NAME"), name}}, true);
     return true;
 }
 

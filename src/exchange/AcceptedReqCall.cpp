@@ -20,11 +20,11 @@ QVector<ApprovedLine> GetAcceptedReq(HttpTransport& transport, const RequestVers
     return lines;
 }
 
-QDateTime ParseApprovalMoment(const QString& text)
+QDateTime parseApprovalMoment(const QString& text)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.length() > 10) {
-        const QDateTime moment = ParseServiceDateTime(trimmed);
+        const QDateTime moment = parseServiceDateTime(trimmed);
         if (moment.isValid())
             return moment;
     }
@@ -45,7 +45,7 @@ QDateTime latestApproval(const QVector<ApprovedLine>& lines)
     for (const ApprovedLine& line : lines) {
         if (line.depChanged.isEmpty())
             continue;
-        const QDateTime moment = ParseApprovalMoment(line.depChanged);
+        const QDateTime moment = parseApprovalMoment(line.depChanged);
         if (!moment.isValid())
             raiseStructureError(QStringLiteral("Неправильная дата AcceptedReq\\DepChanged: \"%1\"").arg(line.depChanged));
         if (!latest.isValid() || moment > latest)

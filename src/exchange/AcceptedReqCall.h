@@ -19,7 +19,7 @@ QVector<ApprovedLine> GetAcceptedReq(HttpTransport& transport, const RequestVers
 // The moment of an approval as a line names it: "YYYY-MM-DDThh:mm:ss", the same with a blank
 // instead of the T, a bare "YYYY-MM-DD" (midnight), or the workstation's "dd.MM.yyyy" with or
 // without the time. Invalid when the text is none of them.
-QDateTime ParseApprovalMoment(const QString& text);
+QDateTime parseApprovalMoment(const QString& text);
 
 // The latest moment the lines name; invalid when none names one. A moment that cannot be read
 // is a structure error.

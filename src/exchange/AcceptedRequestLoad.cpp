@@ -32,7 +32,7 @@ AcceptedRequestLoad::AcceptedRequestLoad(requests::RequestContext context, reque
 {
 }
 
-std::optional<qint64> AcceptedRequestLoad::aLoadAcceptedExecute(const std::optional<requests::RequestRow>& selected)
+std::optional<qint64> AcceptedRequestLoad::load(const std::optional<requests::RequestRow>& selected)
 {
     const std::optional<Choice> choice = chooseVersion(selected);
     if (!choice)
@@ -69,20 +69,20 @@ std::optional<AcceptedRequestLoad::Choice> AcceptedRequestLoad::chooseVersion(
     values.versionsText = requests::isoDate(*versionDate);
     values.dateReq = lastPeriod;
     values.dateVer = values.versionsText;
-    values.name = requests::DefaultRequestName(m_context.settings, kManualCopyPrefix, requests::fromIsoDate(lastPeriod),
+    values.name = requests::defaultRequestName(m_context.settings, kManualCopyPrefix, requests::fromIsoDate(lastPeriod),
                                                *versionDate);
     values.sourceCode = source;
-    values.userName = m_context.state.CurrentUserName;
+    values.userName = m_context.state.userName;
     if (!m_dialogs.inputRequest(values))
         return std::nullopt;
     return Choice{{requests::fromIsoDate(values.dateReq), requests::fromIsoDate(values.dateVer), values.sourceCode,
-                   m_context.state.CurrentUserLpu},
+                   m_context.state.institutionId},
                   values.name};
 }
 
 std::optional<qint64> AcceptedRequestLoad::load(const RequestVersion& version, const QString& name)
 {
-    PrepareTransport(m_transport, m_context.settings, kNoServiceAddress);
+    prepareTransport(m_transport, m_context.settings, kNoServiceAddress);
     const QVector<ApprovedLine> lines = [&] {
         core::BusyCursor busy(m_context.prompts);
         return GetAcceptedReq(m_transport, version, m_context.settings.value(QStringLiteral("ServicePassword")));
@@ -107,7 +107,7 @@ std::optional<qint64> AcceptedRequestLoad::store(const RequestVersion& version, 
     copies.removeAll(version);
     std::optional<qint64> copyId;
     if (!lines.isEmpty()) {
-        copyId = copies.insert(version, name, m_context.state.CurrentUserName, lines);
+        copyId = copies.insert(version, name, m_context.state.userName, lines);
         QDateTime approved = latestApproval(lines);
         if (!approved.isValid())
             approved = QDateTime::currentDateTime();

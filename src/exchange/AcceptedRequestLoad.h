@@ -29,7 +29,7 @@ public:
 
     // The command on the request selected in the list (none while the list is empty): the id
     // of the new copy; nothing when the user stopped or the Department had nothing approved.
-    std::optional<qint64> aLoadAcceptedExecute(const std::optional<requests::RequestRow>& selected);
+    std::optional<qint64> load(const std::optional<requests::RequestRow>& selected);
 
     // The load of a chosen version under `name`, from the transport's settings check on.
     std::optional<qint64> load(const RequestVersion& version, const QString& name);

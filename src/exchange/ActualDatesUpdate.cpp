@@ -9,10 +9,10 @@
 
 namespace exchange {
 
-void UpdateActualDates(db::Database& database, HttpTransport& transport, core::SettingsList& settings)
+void updateActualDates(db::Database& database, HttpTransport& transport, core::SettingsList& settings)
 {
     const ServiceCall call(transport, QStringLiteral("GetActualReqDates"), {});
-    const pugi::xml_node dates = FindChildNode(call.result(), QStringLiteral("ActualReqDates"));
+    const pugi::xml_node dates = findChildNode(call.result(), QStringLiteral("ActualReqDates"));
     if (!dates)
         raiseStructureError(QStringLiteral("Не найден элемент GetActualReqDatesResult\\ActualReqDates"));
 
@@ -33,7 +33,7 @@ void UpdateActualDates(db::Database& database, HttpTransport& transport, core::S
             values.append({QStringLiteral("ActualDate_") + field.mid(QStringLiteral("Date_").size()), *value});
     }
     for (const auto& [key, value] : values)
-        StoreSetting(database, settings, key, value);
+        storeSetting(database, settings, key, value);
     database.transaction().commitRetaining();
 }
 

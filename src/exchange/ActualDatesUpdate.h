@@ -16,6 +16,6 @@ class HttpTransport;
 // commits (retaining). The federal and regional lists must be in the answer; BSK lists are
 // left as they are when the service does not send them. Nothing is written unless the whole
 // answer is readable.
-void UpdateActualDates(db::Database& database, HttpTransport& transport, core::SettingsList& settings);
+void updateActualDates(db::Database& database, HttpTransport& transport, core::SettingsList& settings);
 
 }  // namespace exchange

@@ -19,10 +19,10 @@ void DepartmentExchange::setProgress(ExchangeProgress* progress)
         m_transport.setWaitHandler({});
 }
 
-bool DepartmentExchange::LoadSpravFromWS(bool atStartup)
+bool DepartmentExchange::updateReferences(bool atStartup)
 {
     ReferenceUpdate update(m_module, m_prompts, m_transport, m_progress);
-    const bool result = update.LoadSpravFromWS(atStartup);
+    const bool result = update.updateReferences(atStartup);
     m_lastFailure = update.failure();
     return result;
 }

@@ -28,7 +28,7 @@ public:
     HttpTransport& transport() { return m_transport; }
 
     // The reference update; see ReferenceUpdate.
-    bool LoadSpravFromWS(bool atStartup);
+    bool updateReferences(bool atStartup);
     // The message of the last update's failure, empty when it went through.
     const QString& lastFailure() const { return m_lastFailure; }
 

@@ -108,7 +108,7 @@ HttpTransport::HttpTransport() : m_curl(std::make_unique<Curl>())
 
 HttpTransport::~HttpTransport() = default;
 
-QString HttpTransport::WSRequest(const QString& soapAction, const QString& envelope)
+QString HttpTransport::post(const QString& soapAction, const QString& envelope)
 {
     if (!m_curl->handle)
         m_curl->handle.reset(curl_easy_init());

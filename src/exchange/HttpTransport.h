@@ -38,7 +38,7 @@ public:
     // service sends ends up in the database's code page. An HTTP status of 500 is a normal
     // answer (it carries the SOAP fault); any other status of 300 or more, and every network
     // failure, raise core::AppError with the texts the administrators know.
-    QString WSRequest(const QString& soapAction, const QString& envelope);
+    QString post(const QString& soapAction, const QString& envelope);
 
 private:
     TransportSettings m_settings;

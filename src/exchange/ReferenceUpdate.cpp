@@ -56,7 +56,7 @@ ReferenceUpdate::ReferenceUpdate(core::DataModule& module, core::Prompts& prompt
 {
 }
 
-bool ReferenceUpdate::LoadSpravFromWS(bool atStartup)
+bool ReferenceUpdate::updateReferences(bool atStartup)
 {
     m_full = true;
     m_result = false;
@@ -76,20 +76,20 @@ bool ReferenceUpdate::LoadSpravFromWS(bool atStartup)
     m_steps.finish();
     if (!m_failure.isEmpty())
         m_prompts.warning(m_failure);
-    m_module.VisaTexts() = BuildVisaTexts(m_module.database());
+    m_module.VisaTexts() = buildVisaTexts(m_module.database());
     return m_result;
 }
 
 void ReferenceUpdate::repairRegister()
 {
     for (const char* sql : kRegisterRepairs)
-        m_module.ExecSql(QString::fromUtf8(sql), {}, true);
+        m_module.execSql(QString::fromUtf8(sql), {}, true);
 }
 
 void ReferenceUpdate::run(bool atStartup)
 {
     core::SettingsList& settings = m_module.settings();
-    PrepareTransport(m_transport, settings, kNoAddressForReferenceUpdate);
+    prepareTransport(m_transport, settings, kNoAddressForReferenceUpdate);
     const QString lpu = settings.value(QStringLiteral("LPU"));
     if (lpu.isEmpty())
         throw core::AppError(QStringLiteral("Укажите в настройках ваше ЛПУ!"));
@@ -111,23 +111,23 @@ void ReferenceUpdate::run(bool atStartup)
     m_steps.begin(QStringLiteral("Обновляем SP_ReqReason"));
     loader.load(reasonsReference());
     if (!m_full)
-        core::ReopenQuery(m_module.database(), m_module.queries().qSP_REQREASON);
+        core::reopenQuery(m_module.database(), m_module.queries().requestReasons);
     loader.load(fileKindsReference());
 
     m_steps.begin(QStringLiteral("Получаем даты приёма заявок"));
-    UpdateActualDates(m_module.database(), m_transport, settings);
+    updateActualDates(m_module.database(), m_transport, settings);
     if (!m_full)
-        core::ReopenQuery(m_module.database(), m_module.queries().qSP_REQFILES);
+        core::reopenQuery(m_module.database(), m_module.queries().fileKinds);
 
     if (m_full)
         loadFullReferences(loader, lpu, password);
 
-    ServiceSession session{m_module.database(), m_transport, password, m_module.state().CurrentUserName, m_steps};
+    ServiceSession session{m_module.database(), m_transport, password, m_module.state().userName, m_steps};
     RequestStateExchange(session, settings).run(lpu);
-    const QString userLpu = m_module.state().CurrentUserLpu;
+    const QString userLpu = m_module.state().institutionId;
     ApprovedRequestsUpdate(session, settings, userLpu.isEmpty() ? lpu : userLpu).run(m_full);
 
-    StoreSetting(m_module.database(), settings, kLastLoadKey, lastLoadNew);
+    storeSetting(m_module.database(), settings, kLastLoadKey, lastLoadNew);
     m_module.database().transaction().commitRetaining();
 }
 
@@ -145,7 +145,7 @@ void ReferenceUpdate::loadFullReferences(ReferenceLoader& loader, const QString&
         lists.update(source.code);
     }
     m_steps.begin(QStringLiteral("Переоткрытие справочников"));
-    m_module.ReopenSprav();
+    m_module.reopenReferences();
 }
 
 // A start-up run refreshes everything only when the service changed its references after the
@@ -155,7 +155,7 @@ bool ReferenceUpdate::referencesChangedSince(const QString& lastChange) const
     const QString lastLoad = m_module.settings().value(kLastLoadKey);
     if (lastChange.isEmpty() || lastLoad.isEmpty())
         return true;
-    const QDateTime changed = ParseServiceDateTime(lastChange);
+    const QDateTime changed = parseServiceDateTime(lastChange);
     const QDateTime loaded = parseLastLoad(lastLoad);
     if (!changed.isValid() || !loaded.isValid())
         return true;

@@ -14,7 +14,7 @@ namespace exchange {
 
 class HttpTransport;
 
-// The data module's one update run against the Department's service (LoadSpravFromWS): the
+// The data module's one update run against the Department's service (updateReferences): the
 // register repairs, the date of the last change of the references, the justifications, record
 // kinds and request dates, on a full run the international names, groups, medicines and allowed
 // lists, the states of the sent summaries with their approved copies and visas, the copies of
@@ -28,7 +28,7 @@ public:
                     ExchangeProgress* progress = nullptr);
 
     // True once the service has answered the first call, even when a later step failed.
-    bool LoadSpravFromWS(bool atStartup);
+    bool updateReferences(bool atStartup);
 
     // After a run: whether the references and allowed lists were refreshed, and the message
     // of the failure (empty when the run went through).

@@ -29,7 +29,7 @@ QDateTime reportedMoment(const pugi::xml_node& state, const QString& field)
     const std::optional<QString> text = nonEmptyText(state, field);
     if (!text)
         return {};
-    const QDateTime moment = ParseServiceDateTime(*text);
+    const QDateTime moment = parseServiceDateTime(*text);
     if (!moment.isValid())
         raiseStructureError(QStringLiteral("Неправильная дата ReqState\\%1: \"%2\"").arg(field, *text));
     return moment;
@@ -71,7 +71,7 @@ void RequestStateExchange::exchange(const SentSummary& summary)
 {
     m_session.steps.begin(QStringLiteral("Получаем статусы заявок"));
     const ServiceCall call(m_session.transport, QStringLiteral("GetReqState"), summary.version.parameters(m_session.password));
-    const pugi::xml_node state = FindChildNode(call.result(), QStringLiteral("ReqState"));
+    const pugi::xml_node state = findChildNode(call.result(), QStringLiteral("ReqState"));
     if (!state)
         raiseStructureError(QStringLiteral("Не найден элемент ReqState"));
     const QDateTime accepted = reportedMoment(state, QStringLiteral("AcceptDate"));
@@ -148,7 +148,7 @@ void RequestStateExchange::loadApproved(const SentSummary& summary, const QDateT
         return;
     ApprovedCopies copies(m_session.database);
     copies.removeAll(summary.version);
-    const QString name = requests::DefaultRequestName(m_settings, kApprovedCopyPrefix, summary.version.dateReq,
+    const QString name = requests::defaultRequestName(m_settings, kApprovedCopyPrefix, summary.version.dateReq,
                                                       summary.version.dateVer);
     copies.insert(summary.version, name, m_session.userName, lines);
     core::writeJournal(m_session.database, m_session.userName,

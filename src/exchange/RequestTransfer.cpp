@@ -40,8 +40,8 @@ TransferResult RequestTransfer::loadReq(const QDate& periodStart, const QDate& v
     // The Department is asked for the versions from the day before on, and what is stored of
     // them is replaced.
     const QDate fromVersion = versionDate.addDays(-1);
-    PrepareTransport(m_transport, m_module.settings(), kNoServiceAddress);
-    QString lpu = m_module.state().CurrentUserLpu;
+    prepareTransport(m_transport, m_module.settings(), kNoServiceAddress);
+    QString lpu = m_module.state().institutionId;
     if (lpu.isEmpty())
         lpu = m_module.settings().value(QStringLiteral("LPU"));
     TransferResult result;

@@ -66,11 +66,11 @@ QString buildSendReqEnvelope(const SendReqMessage& message)
 std::optional<QString> sendReqRefusal(const QString& response)
 {
     const ServiceResponse parsed(response);
-    const pugi::xml_node body = parsed.GetResponseBody();
-    const pugi::xml_node answer = FindChildNode(body, QStringLiteral("SendReqResponse"));
+    const pugi::xml_node body = parsed.responseBody();
+    const pugi::xml_node answer = findChildNode(body, QStringLiteral("SendReqResponse"));
     if (!answer)
         raiseStructureError(QStringLiteral("Не найден SendReqResponse"));
-    const pugi::xml_node result = FindChildNode(answer, QStringLiteral("SendReqResult"));
+    const pugi::xml_node result = findChildNode(answer, QStringLiteral("SendReqResult"));
     if (!result)
         raiseStructureError(QStringLiteral("Не найден SendReqResult"));
     const QString text = nodeText(result);

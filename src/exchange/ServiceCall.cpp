@@ -6,19 +6,19 @@ namespace exchange {
 
 ServiceCall::ServiceCall(HttpTransport& transport, const QString& method, const SoapParameters& parameters)
     : m_method(method),
-      m_response(transport.WSRequest(soapAction(method), buildEnvelope(method, parameters))),
-      m_body(m_response.GetResponseBody())
+      m_response(transport.post(soapAction(method), buildEnvelope(method, parameters))),
+      m_body(m_response.responseBody())
 {
 }
 
 pugi::xml_node ServiceCall::result(const QString& missingResponse, const QString& missingResult) const
 {
     const QString responseName = m_method + QStringLiteral("Response");
-    const pugi::xml_node response = FindChildNode(m_body, responseName);
+    const pugi::xml_node response = findChildNode(m_body, responseName);
     if (!response)
         raiseStructureError(missingResponse.isEmpty() ? QStringLiteral("Не найден элемент ") + responseName : missingResponse);
     const QString resultName = m_method + QStringLiteral("Result");
-    const pugi::xml_node result = FindChildNode(response, resultName);
+    const pugi::xml_node result = findChildNode(response, resultName);
     if (!result)
         raiseStructureError(missingResult.isEmpty() ? QStringLiteral("Не найден элемент ") + resultName : missingResult);
     return result;
@@ -47,7 +47,7 @@ void requireRecordName(const pugi::xml_node& record, const QString& name, const 
 
 QString requiredText(const pugi::xml_node& record, const QString& field, const QString& missing)
 {
-    const pugi::xml_node node = FindChildNode(record, field);
+    const pugi::xml_node node = findChildNode(record, field);
     if (!node)
         raiseStructureError(missing);
     return nodeText(node);
@@ -55,7 +55,7 @@ QString requiredText(const pugi::xml_node& record, const QString& field, const Q
 
 std::optional<QString> optionalText(const pugi::xml_node& record, const QString& field)
 {
-    const pugi::xml_node node = FindChildNode(record, field);
+    const pugi::xml_node node = findChildNode(record, field);
     if (!node)
         return std::nullopt;
     return nodeText(node);

@@ -24,14 +24,14 @@ ServiceResponse::ServiceResponse(const QString& text)
         throw core::AppError(QStringLiteral("Неправильная структура ответа от сервиса!\r\n%1").arg(QString::fromUtf8(result.description())));
 }
 
-pugi::xml_node ServiceResponse::GetResponseBody() const
+pugi::xml_node ServiceResponse::responseBody() const
 {
-    const pugi::xml_node body = FindChildNode(m_document.document_element(), QStringLiteral("Body"));
+    const pugi::xml_node body = findChildNode(m_document.document_element(), QStringLiteral("Body"));
     if (!body)
         throw core::AppError(QStringLiteral("Неправильная структура ответа от сервиса!\rНе найдена секция \"Body\""));
-    const pugi::xml_node fault = FindChildNode(body, QStringLiteral("Fault"));
+    const pugi::xml_node fault = findChildNode(body, QStringLiteral("Fault"));
     if (fault) {
-        const pugi::xml_node faultString = FindChildNode(fault, QStringLiteral("faultstring"));
+        const pugi::xml_node faultString = findChildNode(fault, QStringLiteral("faultstring"));
         if (!faultString)
             throw core::AppError(QStringLiteral("Сервис вернул ошибку!"));
         throw core::AppError(QStringLiteral("Сервис вернул ошибку!\r\n") + nodeText(faultString));
@@ -41,19 +41,19 @@ pugi::xml_node ServiceResponse::GetResponseBody() const
 
 pugi::xml_node ServiceResponse::methodResult(const QString& method) const
 {
-    const pugi::xml_node body = GetResponseBody();
+    const pugi::xml_node body = responseBody();
     const QString responseName = method + QStringLiteral("Response");
-    const pugi::xml_node response = FindChildNode(body, responseName);
+    const pugi::xml_node response = findChildNode(body, responseName);
     if (!response)
         raiseStructureError(QStringLiteral("Не найден элемент ") + responseName);
     const QString resultName = method + QStringLiteral("Result");
-    const pugi::xml_node result = FindChildNode(response, resultName);
+    const pugi::xml_node result = findChildNode(response, resultName);
     if (!result)
         raiseStructureError(QStringLiteral("Не найден элемент ") + resultName);
     return result;
 }
 
-pugi::xml_node FindChildNode(const pugi::xml_node& node, const QString& name)
+pugi::xml_node findChildNode(const pugi::xml_node& node, const QString& name)
 {
     const bool ignorePrefix = !name.contains(u':');
     const QString wanted = name.toUpper();
@@ -84,9 +84,9 @@ void raiseStructureError(const QString& missing)
     throw core::AppError(QStringLiteral("Неправильная структура ответа от сервиса\r\n(") + missing + QStringLiteral(")!"));
 }
 
-QDateTime ParseServiceDateTime(const QString& text)
+QDateTime parseServiceDateTime(const QString& text)
 {
-    const QDate date = ParseServiceDate(text);
+    const QDate date = parseServiceDate(text);
     const QString clock = text.mid(11).trimmed();
     QTime time = QTime::fromString(clock, QStringLiteral("H:mm:ss"));
     if (!time.isValid())
@@ -96,7 +96,7 @@ QDateTime ParseServiceDateTime(const QString& text)
     return QDateTime(date, time);
 }
 
-QDate ParseServiceDate(const QString& text)
+QDate parseServiceDate(const QString& text)
 {
     bool okYear = false, okMonth = false, okDay = false;
     const int year = text.mid(0, 4).toInt(&okYear);

@@ -20,7 +20,7 @@ public:
     const pugi::xml_document& document() const { return m_document; }
 
     // The Body of the envelope; a SOAP fault raises "Сервис вернул ошибку!" with its text.
-    pugi::xml_node GetResponseBody() const;
+    pugi::xml_node responseBody() const;
 
     // Body > method + "Response" > method + "Result", with the structure errors of a missing step.
     pugi::xml_node methodResult(const QString& method) const;
@@ -31,7 +31,7 @@ private:
 
 // The first direct child of `node` whose name matches `name` without regard to case (Russian
 // letters included); when `name` has no prefix, the child's namespace prefix is ignored.
-pugi::xml_node FindChildNode(const pugi::xml_node& node, const QString& name);
+pugi::xml_node findChildNode(const pugi::xml_node& node, const QString& name);
 
 // The element's text.
 QString nodeText(const pugi::xml_node& node);
@@ -43,7 +43,7 @@ QString localName(const pugi::xml_node& node);
 
 // "YYYY-MM-DDThh:mm:ss" and "YYYY-MM-DD" as the service writes them; invalid values when the
 // text cannot be read.
-QDateTime ParseServiceDateTime(const QString& text);
-QDate ParseServiceDate(const QString& text);
+QDateTime parseServiceDateTime(const QString& text);
+QDate parseServiceDate(const QString& text);
 
 }  // namespace exchange

@@ -17,7 +17,7 @@ struct ServiceSession {
     db::Database& database;
     HttpTransport& transport;
     QString password;  // the setting ServicePassword
-    QString userName;  // CurrentUserName
+    QString userName;  // userName
     StepTracker& steps;
 };
 

@@ -5,7 +5,7 @@
 
 namespace exchange {
 
-void StoreSetting(db::Database& database, core::SettingsList& settings, const QString& key, const QString& value)
+void storeSetting(db::Database& database, core::SettingsList& settings, const QString& key, const QString& value)
 {
     db::Statement(database, QStringLiteral("delete from SPARAMS WHERE FIDENT=:FIDENT")).setText(QStringLiteral("FIDENT"), key).execute();
     db::Statement insert(database, QStringLiteral("insert into SPARAMS(FVALUE, FIDENT) values(:FVALUE,:FIDENT)"));

@@ -13,6 +13,6 @@ namespace exchange {
 
 // Replaces a named setting in table SPARAMS (in the shared transaction, not committed) and in
 // the settings list of the run.
-void StoreSetting(db::Database& database, core::SettingsList& settings, const QString& key, const QString& value);
+void storeSetting(db::Database& database, core::SettingsList& settings, const QString& key, const QString& value);
 
 }  // namespace exchange

@@ -50,7 +50,7 @@ SummaryUpload::SummaryUpload(requests::RequestContext context, HttpTransport& tr
 {
 }
 
-bool SummaryUpload::aUploadExecute(qint64 requestId)
+bool SummaryUpload::upload(qint64 requestId)
 {
     core::BusyCursor busy(m_context.prompts);
     Summary summary = readSummary(requestId);
@@ -132,7 +132,7 @@ bool SummaryUpload::confirmUnsentRegister(const Summary& summary)
         "select count(WREG_LS.idl) as rc from WREG_LS left join WREG_PEOPLE on WREG_LS.IDP=WREG_PEOPLE.IDP "
         "where WREG_LS.status<>2 and WREG_LS.ltype=:LTYPE and WREG_PEOPLE.LPU_ID=:LPU_ID"));
     count.bind({{QStringLiteral("LTYPE"), summary.ltype.toInt()},
-                {QStringLiteral("LPU_ID"), m_context.state.CurrentUserLpu}});
+                {QStringLiteral("LPU_ID"), m_context.state.institutionId}});
     if (count.scalar().toLongLong() < 1)
         return true;
     return askYesNo(m_context.prompts, kUploadUnsentRegisterQuestion);
@@ -234,7 +234,7 @@ bool SummaryUpload::sign(const QString& text, std::optional<QByteArray>& signatu
     }
     try {
         const signature::DetachedSignature made =
-            m_signing->certificates.SignDetached(text.toLatin1(), m_signing->choice.CertData());
+            m_signing->certificates.signDetached(text.toLatin1(), m_signing->choice.certificateData());
         signature = made.signature;
         sent.isSigned = true;
         sent.signedBy = made.owner;
@@ -250,7 +250,7 @@ bool SummaryUpload::chooseCertificate()
 {
     // With a default certificate set this only reads it again, so a certificate changed in the
     // settings dialog since the last upload is the one that signs.
-    return m_signing && m_signing->choice.ChooseCertificate(false) && !m_signing->choice.CertData().isEmpty();
+    return m_signing && m_signing->choice.chooseCertificate(false) && !m_signing->choice.certificateData().isEmpty();
 }
 
 QVector<SendReqFile> SummaryUpload::attachments(const Summary& summary)
@@ -275,8 +275,8 @@ QVector<SendReqFile> SummaryUpload::attachments(const Summary& summary)
 
 void SummaryUpload::post(const SendReqMessage& message)
 {
-    PrepareTransport(m_transport, m_context.settings, kNoAddressForReferenceUpdate);
-    const QString response = m_transport.WSRequest(soapAction(QStringLiteral("SendReq")), buildSendReqEnvelope(message));
+    prepareTransport(m_transport, m_context.settings, kNoAddressForReferenceUpdate);
+    const QString response = m_transport.post(soapAction(QStringLiteral("SendReq")), buildSendReqEnvelope(message));
     if (const std::optional<QString> refusal = sendReqRefusal(response))
         throw core::AppError(QStringLiteral("Выгрузка заявки в Департамент отменена из-за ошибки:\r\n") + *refusal);
 }
@@ -291,7 +291,7 @@ void SummaryUpload::markSent(const Summary& summary, const Sent& sent)
     QString descr = QStringLiteral("Итоговая заявка выгружена в Департамент");
     if (sent.isSigned)
         descr += QStringLiteral(" с ЭП ") + sent.signedBy;
-    core::writeJournal(m_context.database, m_context.state.CurrentUserName,
+    core::writeJournal(m_context.database, m_context.state.userName,
                        {QStringLiteral("U"), QStringLiteral("REQUEST"), QString::number(summary.id), descr, std::nullopt});
 }
 

@@ -53,7 +53,7 @@ public:
     // True when the summary was sent. A refusal is a core::AppError with the message to show
     // (a refused line a RefusedLineError naming the medicine); the user's "No" returns false
     // quietly. A failure while sending leaves nothing marked sent.
-    bool aUploadExecute(qint64 requestId);
+    bool upload(qint64 requestId);
 
 private:
     struct Summary {

@@ -5,7 +5,7 @@
 
 namespace exchange {
 
-void PrepareTransport(HttpTransport& transport, const core::SettingsList& settings, const QString& noAddressMessage)
+void prepareTransport(HttpTransport& transport, const core::SettingsList& settings, const QString& noAddressMessage)
 {
     TransportSettings prepared = transport.settings();
     prepared.url = settings.value(kServiceAddressKey).trimmed();

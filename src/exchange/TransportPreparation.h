@@ -25,6 +25,6 @@ inline const QString kServiceProxyPasswordKey = QStringLiteral("ServiceProxyPass
 // Points the transport at the service address and proxy of the settings before an exchange's
 // first call. An empty address raises core::AppError with `noAddressMessage`. Without a proxy
 // the connection is direct and no proxy credentials are kept. The time-outs stay as they are.
-void PrepareTransport(HttpTransport& transport, const core::SettingsList& settings, const QString& noAddressMessage);
+void prepareTransport(HttpTransport& transport, const core::SettingsList& settings, const QString& noAddressMessage);
 
 }  // namespace exchange

@@ -22,7 +22,7 @@ QString displayText(const QVariant& value)
 
 }  // namespace
 
-QStringList BuildVisaTexts(db::Database& database)
+QStringList buildVisaTexts(db::Database& database)
 {
     const db::Dataset rows =
         db::Statement(database, QStringLiteral("select * from reqfiles where ftype>1 and del<>'+' order by id")).open();

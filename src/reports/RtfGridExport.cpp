@@ -32,7 +32,7 @@ void setReadOnly(const QString& path)
         throw core::AppError(QStringLiteral("Не удалось сделать документ %1 доступным только для чтения").arg(path));
 }
 
-QString ExportGridToWord(const QString& title, const QVector<PrintColumn>& columns, const db::Dataset& dataset,
+QString exportGridToWord(const QString& title, const QVector<PrintColumn>& columns, const db::Dataset& dataset,
                          const QString& subtitle, const QString& folderSuffix, core::Prompts& prompts,
                          OfficeDocumentOpener& opener, const QString& root)
 {

@@ -22,13 +22,13 @@ struct PrintColumn {
     QString field;
 };
 
-// ExportGridToWord: prints a list as a numbered table of the template writer. The document
+// exportGridToWord: prints a list as a numbered table of the template writer. The document
 // goes into the export folder "Parvenox" + `folderSuffix` below `root` (created and cleared),
 // is named after the title, heads the table with the title and, on the next line, the
 // subtitle, gets the read-only attribute so that the word processor opens it read-only, has
 // its rows fitted to their contents and is handed to the desktop's application. `columns`
 // are all the grid's columns, visible or not, in their order. Returns the document's path.
-QString ExportGridToWord(const QString& title, const QVector<PrintColumn>& columns, const db::Dataset& dataset,
+QString exportGridToWord(const QString& title, const QVector<PrintColumn>& columns, const db::Dataset& dataset,
                          const QString& subtitle, const QString& folderSuffix, core::Prompts& prompts,
                          OfficeDocumentOpener& opener, const QString& root = core::exportRoot());
 

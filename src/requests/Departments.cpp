@@ -27,8 +27,8 @@ bool Departments::canChange() const
 Department Departments::newDepartment()
 {
     Department department;
-    department.id = core::NextAutoIncId(m_context.database);
-    department.lpu = m_context.state.CurrentUserLpu;
+    department.id = core::nextAutoIncId(m_context.database);
+    department.lpu = m_context.state.institutionId;
     return department;
 }
 
@@ -45,16 +45,16 @@ void requireAdministrator(const Departments& departments)
 void Departments::save(const Department& department, bool isNew, qint64 oldId)
 {
     requireAdministrator(*this);
-    core::CheckRequiredFields({{QStringLiteral("Наименование"), department.name}, {QStringLiteral("ЛПУ"), department.lpu}});
+    core::checkRequiredFields({{QStringLiteral("Наименование"), department.name}, {QStringLiteral("ЛПУ"), department.lpu}});
     if (isNew) {
-        core::ExecSql(m_context.database, QStringLiteral("insert into SP_PODR\n  (ID, LPU, NAME)\nvalues\n  (:ID, :LPU, :NAME)"),
+        core::execSql(m_context.database, QStringLiteral("insert into SP_PODR\n  (ID, LPU, NAME)\nvalues\n  (:ID, :LPU, :NAME)"),
                       {{QStringLiteral("ID"), department.id},
                        {QStringLiteral("LPU"), department.lpu},
                        {QStringLiteral("NAME"), department.name}},
                       true);
         return;
     }
-    core::ExecSql(m_context.database,
+    core::execSql(m_context.database,
                   QStringLiteral("update SP_PODR\nset\n  ID = :ID,\n  LPU = :LPU,\n  NAME = :NAME\nwhere\n  ID = :OLD_ID"),
                   {{QStringLiteral("ID"), department.id},
                    {QStringLiteral("LPU"), department.lpu},
@@ -76,7 +76,7 @@ bool Departments::remove(const Department& department)
                               core::PromptButton::Ok);
     if (answer != core::PromptButton::Ok)
         return false;
-    core::ExecSql(m_context.database, QStringLiteral("delete from SP_PODR\nwhere\n  ID = :OLD_ID"),
+    core::execSql(m_context.database, QStringLiteral("delete from SP_PODR\nwhere\n  ID = :OLD_ID"),
                   {{QStringLiteral("OLD_ID"), department.id}}, true);
     return true;
 }

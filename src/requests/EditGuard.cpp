@@ -30,7 +30,7 @@ bool summaryExists(const RequestContext& context, const RequestRow& request)
 
 }  // namespace
 
-bool CheckRequestEdit(const RequestContext& context, const RequestRow* request)
+bool checkRequestEdit(const RequestContext& context, const RequestRow* request)
 {
     if (!request)
         return true;

@@ -11,6 +11,6 @@ struct RequestRow;
 // refused with an AppError; a sent request, or a department request that a summary already
 // counts, is changed only when the user confirms. Returns false when the user declined (the
 // change is cancelled without a message). With no request selected everything passes.
-bool CheckRequestEdit(const RequestContext& context, const RequestRow* request);
+bool checkRequestEdit(const RequestContext& context, const RequestRow* request);
 
 }  // namespace requests

@@ -12,7 +12,7 @@ namespace requests {
 
 void saveLineReason(const RequestContext& context, qint64 requestId, qint64 reqId, const QVariant& reason)
 {
-    core::ExecSql(context.database, updateLineSql(),
+    core::execSql(context.database, updateLineSql(),
                   {{QStringLiteral("REASON"), reason},
                    {QStringLiteral("OLD_REQID"), reqId},
                    {QStringLiteral("OLD_REQUESTID"), requestId}},
@@ -43,7 +43,7 @@ bool removeLine(const RequestContext& context, const RequestRow& request, const 
             return false;
     }
     core::BusyCursor busy(context.prompts);
-    core::ExecSql(context.database, QStringLiteral("delete from Request_LS where REQUESTID=:REQUESTID and REQID=:REQID"),
+    core::execSql(context.database, QStringLiteral("delete from Request_LS where REQUESTID=:REQUESTID and REQID=:REQID"),
                   {{QStringLiteral("REQUESTID"), request.id}, {QStringLiteral("REQID"), line.reqId}}, true);
     return true;
 }

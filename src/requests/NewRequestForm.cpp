@@ -56,7 +56,7 @@ void NewRequestForm::chooseDate(int index)
         m_versionIndex = index;
     const QDate period = fromIsoDate(m_periods.value(m_periodIndex));
     const QDate version = fromIsoDate(m_versions.value(m_versionIndex));
-    m_values.name = DefaultRequestName(m_settings, namePrefix(), period, version);
+    m_values.name = defaultRequestName(m_settings, namePrefix(), period, version);
 }
 
 std::optional<NewRequestForm::Refusal> NewRequestForm::accept(const QString& name, const QString& lpu)

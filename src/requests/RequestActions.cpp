@@ -4,7 +4,7 @@
 
 namespace requests {
 
-RequestActions EnableActions(const ActionInputs& in)
+RequestActions actionStates(const ActionInputs& in)
 {
     const bool admin = in.role == QLatin1String("a");
     const bool listed = !in.empty;

@@ -43,7 +43,7 @@ struct RequestActions {
     ActionState openRegister;  // "Открыть регистр"
 };
 
-RequestActions EnableActions(const ActionInputs& inputs);
+RequestActions actionStates(const ActionInputs& inputs);
 
 // The line load narrows two commands by the selected request: attachments and history belong
 // to summaries that were sent or are not the Department's approved copy; attachments are also

@@ -37,7 +37,7 @@ RequestCommands::RequestCommands(RequestContext context, RequestDialogs& dialogs
 {
 }
 
-std::optional<qint64> RequestCommands::aNewExecute()
+std::optional<qint64> RequestCommands::create()
 {
     if (m_updateFirst)
         updateReferencesBeforeCreation(m_update);
@@ -70,7 +70,7 @@ std::optional<qint64> RequestCommands::aNewExecute()
     return id;
 }
 
-std::optional<qint64> RequestCommands::aCopyExecute(const RequestRow& selected)
+std::optional<qint64> RequestCommands::copy(const RequestRow& selected)
 {
     if (m_updateFirst)
         updateReferencesBeforeCreation(m_update);
@@ -108,7 +108,7 @@ std::optional<qint64> RequestCommands::aCopyExecute(const RequestRow& selected)
     return id;
 }
 
-bool RequestCommands::aDelExecute(const RequestRow& selected)
+bool RequestCommands::remove(const RequestRow& selected)
 {
     if (selected.isApproved())
         throw core::AppError(QStringLiteral("Эту заявку удалить нельзя, так как она уже была утверждена Департаментом!"));
@@ -134,7 +134,7 @@ bool RequestCommands::aDelExecute(const RequestRow& selected)
     db::Statement(m_context.database, QStringLiteral("delete from Request where ID=:ID"))
         .bind(QStringLiteral("ID"), selected.id)
         .execute();
-    core::writeJournal(m_context.database, m_context.state.CurrentUserName,
+    core::writeJournal(m_context.database, m_context.state.userName,
                        {QStringLiteral("D"), QStringLiteral("REQUEST"), selected.name.left(kJournalObjectIdLength),
                         QVariant(), std::nullopt});
     transaction.commit();
@@ -155,9 +155,9 @@ std::optional<RequestCommands::Target> RequestCommands::askTarget(const QString&
     values.versionsText = periods.versionsText();
     values.dateReq = periods.periods().last();
     values.dateVer = periods.versions().last();
-    values.name = DefaultRequestName(m_context.settings, {}, fromIsoDate(values.dateReq), fromIsoDate(values.dateVer));
+    values.name = defaultRequestName(m_context.settings, {}, fromIsoDate(values.dateReq), fromIsoDate(values.dateVer));
     values.sourceCode = source;
-    values.userName = m_context.state.CurrentUserName;
+    values.userName = m_context.state.userName;
     if (!m_dialogs.inputRequest(values))
         return std::nullopt;
     return Target{values.sourceCode, fromIsoDate(values.dateReq), fromIsoDate(values.dateVer), values.name};
@@ -171,9 +171,9 @@ std::optional<qint64> RequestCommands::findRequest(const Target& target, const Q
                                 + commonCondition);
     statement.bind({{QStringLiteral("DATE_REQ"), target.period},
                     {QStringLiteral("DATE_VER"), target.version},
-                    {QStringLiteral("USERID"), m_context.state.CurrentUserName},
+                    {QStringLiteral("USERID"), m_context.state.userName},
                     {QStringLiteral("LTYPE"), target.source.toInt()},
-                    {QStringLiteral("LPU"), m_context.state.CurrentUserLpu}});
+                    {QStringLiteral("LPU"), m_context.state.institutionId}});
     const QVariant id = statement.scalar();
     return id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt;
 }
@@ -191,8 +191,8 @@ qint64 RequestCommands::insertRequest(const Target& target)
                  {QStringLiteral("DATE_REQ"), target.period},
                  {QStringLiteral("DATE_VER"), target.version},
                  {QStringLiteral("LTYPE"), target.source.toInt()},
-                 {QStringLiteral("USERID"), m_context.state.CurrentUserName},
-                 {QStringLiteral("LPU"), m_context.state.CurrentUserLpu}});
+                 {QStringLiteral("USERID"), m_context.state.userName},
+                 {QStringLiteral("LPU"), m_context.state.institutionId}});
     insert.execute();
     return id;
 }
@@ -239,7 +239,7 @@ void RequestCommands::copyLines(qint64 from, qint64 to, const Target& target)
 
 void RequestCommands::journalAdded(qint64 id)
 {
-    core::writeJournal(m_context.database, m_context.state.CurrentUserName,
+    core::writeJournal(m_context.database, m_context.state.userName,
                        {QStringLiteral("I"), QStringLiteral("REQUEST"), QString::number(id),
                         QStringLiteral("Добавление заявки"), std::nullopt});
 }

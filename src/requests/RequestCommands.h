@@ -32,11 +32,11 @@ public:
     RequestCommands(RequestContext context, RequestDialogs& dialogs, ReferenceUpdate update, bool updateFirst);
 
     // "Новая заявка": the id of the new request, nothing when the user cancelled.
-    std::optional<qint64> aNewExecute();
+    std::optional<qint64> create();
     // "Создать заявку из старой" from `selected`: the id of the request the copy went into.
-    std::optional<qint64> aCopyExecute(const RequestRow& selected);
+    std::optional<qint64> copy(const RequestRow& selected);
     // "&Удалить": true when the request was deleted.
-    bool aDelExecute(const RequestRow& selected);
+    bool remove(const RequestRow& selected);
 
 private:
     struct Target {

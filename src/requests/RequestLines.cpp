@@ -52,7 +52,7 @@ LinesLoad RequestLines::load(const RequestRow* request, const LineFilter& filter
         m_query.bind(name, value);
 
     const int year = request->dateReq.year();
-    result.versionTitle = VersionLabel(m_database, request->dateReq, request->dateVer, request->ltype) + u' '
+    result.versionTitle = versionLabel(m_database, request->dateReq, request->dateVer, request->ltype) + u' '
         + QString::number(year);
     result.previousYear = year - 1;
     result.state.requestSent = request->tsSend;

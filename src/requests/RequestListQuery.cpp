@@ -31,22 +31,22 @@ QString requestListSql()
         .join(u'\n');
 }
 
-RequestFilter BuildFind(const core::RunState& state, const QString& sourceCode)
+RequestFilter buildRequestFilter(const core::RunState& state, const QString& sourceCode)
 {
     RequestFilter filter;
     QStringList parts;
-    if (state.CurrentUserRole == QLatin1String("v")) {
+    if (state.role == QLatin1String("v")) {
         parts << QStringLiteral("Request.userid=:USERID");
-        filter.bindings.append({QStringLiteral("USERID"), state.CurrentUserName});
-    } else if (state.CurrentUserRole == QLatin1String("b")) {
+        filter.bindings.append({QStringLiteral("USERID"), state.userName});
+    } else if (state.role == QLatin1String("b")) {
         // A head of department without a department sees nothing rather than an error.
         bool isNumber = false;
-        const qlonglong podr = state.CurrentUserPodrId.trimmed().toLongLong(&isNumber);
+        const qlonglong podr = state.departmentId.trimmed().toLongLong(&isNumber);
         parts << QStringLiteral("SP_USER.PODRID=:PODRID");
         filter.bindings.append({QStringLiteral("PODRID"), isNumber ? QVariant(podr) : QVariant()});
     }
     parts << QStringLiteral("REQUEST.LPU=:LPU");
-    filter.bindings.append({QStringLiteral("LPU"), state.CurrentUserLpu});
+    filter.bindings.append({QStringLiteral("LPU"), state.institutionId});
     if (!sourceCode.isEmpty() && sourceCode != QLatin1String("0")) {
         parts << QStringLiteral("Request.LTYPE=:LTYPE");
         filter.bindings.append({QStringLiteral("LTYPE"), sourceCode.toInt()});

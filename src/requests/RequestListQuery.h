@@ -25,6 +25,6 @@ struct RequestFilter {
     QString line;  // "where ..." for the filter line
     QVector<std::pair<QString, QVariant>> bindings;
 };
-RequestFilter BuildFind(const core::RunState& state, const QString& sourceCode);
+RequestFilter buildRequestFilter(const core::RunState& state, const QString& sourceCode);
 
 }  // namespace requests

@@ -7,7 +7,7 @@
 
 namespace requests {
 
-QString DefaultRequestName(const core::SettingsList& settings, const QString& prefix, const QDate& periodStart,
+QString defaultRequestName(const core::SettingsList& settings, const QString& prefix, const QDate& periodStart,
                            const QDate& versionDate)
 {
     QDate version = versionDate;
@@ -25,7 +25,7 @@ QString DefaultRequestName(const core::SettingsList& settings, const QString& pr
 
 QString versionLabelAmong(const QDate& versionDate, const QVector<QDate>& monthVersions)
 {
-    const QString month = core::MonthName(versionDate.month(), false);
+    const QString month = core::monthName(versionDate.month(), false);
     if (monthVersions.size() < 2)
         return month;
     const qsizetype position = monthVersions.indexOf(versionDate) + 1;
@@ -34,7 +34,7 @@ QString versionLabelAmong(const QDate& versionDate, const QVector<QDate>& monthV
     return position == 1 ? month : month + u' ' + QString::number(position);
 }
 
-QString VersionLabel(db::Database& database, const QDate& periodStart, const QDate& versionDate,
+QString versionLabel(db::Database& database, const QDate& periodStart, const QDate& versionDate,
                      const QString& sourceCode)
 {
     if (!versionDate.isValid())

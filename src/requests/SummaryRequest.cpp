@@ -75,7 +75,7 @@ void SummaryRequest::bindVersion(db::Statement& statement, const Version& versio
     statement.setText(QStringLiteral("LPU"), version.institution);
 }
 
-std::optional<qint64> SummaryRequest::aCommonExecute(const std::optional<RequestRow>& selected)
+std::optional<qint64> SummaryRequest::formSummary(const std::optional<RequestRow>& selected)
 {
     if (m_referenceUpdate)
         m_referenceUpdate(false);
@@ -117,16 +117,16 @@ NewRequestValues SummaryRequest::dialogValues(const std::optional<RequestRow>& s
     values.periodsText = periods.periodsText();
     values.versionsText = periods.versionsText();
     values.sourceCode = sourceCode;
-    values.userName = m_context.state.CurrentUserName;
+    values.userName = m_context.state.userName;
     // The selected request's period is offered first; the dialog falls back to the first actual
     // pair when it is no longer actual.
     const QDate periodStart = selected ? selected->dateReq : QDate();
     const QDate versionDate = selected ? selected->dateVer : QDate();
     values.dateReq = isoDate(periodStart);
     values.dateVer = isoDate(versionDate);
-    values.name = DefaultRequestName(m_context.settings, QStringLiteral("Итоговая "), periodStart, versionDate);
-    values.lpu = m_context.state.CurrentUserLpu.isEmpty() ? m_context.settings.value(QStringLiteral("LPU"))
-                                                          : m_context.state.CurrentUserLpu;
+    values.name = defaultRequestName(m_context.settings, QStringLiteral("Итоговая "), periodStart, versionDate);
+    values.lpu = m_context.state.institutionId.isEmpty() ? m_context.settings.value(QStringLiteral("LPU"))
+                                                          : m_context.state.institutionId;
     return values;
 }
 
@@ -243,7 +243,7 @@ qint64 SummaryRequest::write(const Version& version, const std::optional<Existin
     }
 
     if (!existing)
-        core::writeJournal(m_context.database, m_context.state.CurrentUserName,
+        core::writeJournal(m_context.database, m_context.state.userName,
                            {QStringLiteral("I"), QStringLiteral("REQUEST"), QString::number(id),
                             QStringLiteral("Добавление итоговой заявки"), std::nullopt});
     guard.commit();
@@ -260,7 +260,7 @@ qint64 SummaryRequest::insertRequest(const Version& version)
     bindVersion(insert, version);
     insert.bind({{QStringLiteral("ID"), id},
                  {QStringLiteral("NAME"), version.name},
-                 {QStringLiteral("USERID"), m_context.state.CurrentUserName}});
+                 {QStringLiteral("USERID"), m_context.state.userName}});
     insert.execute();
     return id;
 }

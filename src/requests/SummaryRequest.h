@@ -36,7 +36,7 @@ public:
     // version are offered first). Returns the summary's id when it was formed; nothing when the
     // user stopped. A refusal is a core::AppError with the message to show; nothing has been
     // written then. A failure while writing undoes every write (rollback-retaining).
-    std::optional<qint64> aCommonExecute(const std::optional<RequestRow>& selected);
+    std::optional<qint64> formSummary(const std::optional<RequestRow>& selected);
 
 private:
     // The summary's version as the dialog returned it.

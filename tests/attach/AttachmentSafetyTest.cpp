@@ -2,7 +2,7 @@
 #include "zip/ZipReaders.h"
 
 #include "db/DbError.h"
-#include "files/zip/EGZipError.h"
+#include "files/zip/ZipWriteError.h"
 #include "files/zip/ZipExtraction.h"
 #include "requests/AttachmentStore.h"
 #include "support/RequestSeed.h"
@@ -147,7 +147,7 @@ TEST_F(AttachmentSafetyTest, FailedSaveLeavesTheStoredArchiveAsItWas)
         const QString gone = makeSource(QStringLiteral("gone.txt"), "gone");
         store->add({gone});
         QFile::remove(gone);
-        EXPECT_THROW(store->save(), files::EGZipError);
+        EXPECT_THROW(store->save(), files::ZipWriteError);
         EXPECT_EQ(record(1)->text, before);
         EXPECT_TRUE(QDir(parent).entryList({QStringLiteral("*.zip")}, QDir::Files).isEmpty());
     }

@@ -33,7 +33,7 @@ protected:
             FAIL() << "the statement did not fail";
         } catch (const std::exception& error) {
             m_db.database().transaction().rollbackRetaining();
-            m_handler.AppEventsException(error);
+            m_handler.handle(error);
         }
     }
 
@@ -86,7 +86,7 @@ TEST_F(ErrorHandlerTest, UserExceptionShowsItsOwnTextAndUnknownCodesTheGeneralOn
 
 TEST_F(ErrorHandlerTest, LostConnectionSaysSoAndEndsTheProgram)
 {
-    m_handler.AppEventsException(db::DbError(db::DbError::kLostConnection, -902, QStringLiteral("connection lost to database")));
+    m_handler.handle(db::DbError(db::DbError::kLostConnection, -902, QStringLiteral("connection lost to database")));
     EXPECT_EQ(m_exits, 1);
     EXPECT_EQ(m_prompts.last().title, QStringLiteral("Ошибка"));
     EXPECT_EQ(m_prompts.last().text, QStringLiteral("Отсутствует соединение с сервером! Все несохраненные данные будут "
@@ -97,15 +97,15 @@ TEST_F(ErrorHandlerTest, LostConnectionSaysSoAndEndsTheProgram)
 TEST_F(ErrorHandlerTest, NetworkErrorWithoutAConnectionIsAnOrdinaryServerError)
 {
     m_db.database().disconnect();
-    m_handler.AppEventsException(db::DbError(db::DbError::kNetworkError, -902, QStringLiteral("Unable to complete network request")));
+    m_handler.handle(db::DbError(db::DbError::kNetworkError, -902, QStringLiteral("Unable to complete network request")));
     EXPECT_EQ(m_exits, 0);
     EXPECT_EQ(m_prompts.last().kind, ScriptedPrompts::Kind::ServerError);
 }
 
 TEST_F(ErrorHandlerTest, ProgramErrorsShowTheirMessage)
 {
-    m_handler.AppEventsException(AppError(QStringLiteral("Укажите файл базы данных !")));
-    m_handler.AppEventsException(std::runtime_error("disk full"));
+    m_handler.handle(AppError(QStringLiteral("Укажите файл базы данных !")));
+    m_handler.handle(std::runtime_error("disk full"));
     ASSERT_EQ(m_prompts.entries().size(), 2);
     EXPECT_EQ(m_prompts.entries()[0].text, QStringLiteral("Укажите файл базы данных !"));
     EXPECT_EQ(m_prompts.entries()[0].title, QStringLiteral("Ошибка"));

@@ -41,11 +41,11 @@ TEST_F(LoginTest, ListsTheUsers)
 TEST_F(LoginTest, RightPasswordFillsTheUsersState)
 {
     ASSERT_TRUE(m_login.tryLogin(QStringLiteral("Иванова"), QStringLiteral("Pa55")));
-    EXPECT_EQ(m_state.CurrentUserRole, QStringLiteral("b"));
-    EXPECT_EQ(m_state.CurrentUserWReg, QStringLiteral("+"));
-    EXPECT_EQ(m_state.CurrentUserPodrId, QStringLiteral("10"));
-    EXPECT_EQ(m_state.CurrentUserLpu, QStringLiteral("LPU1"));
-    EXPECT_EQ(m_state.CurrentUserLpuName, QStringLiteral("Поликлиника №1"));
+    EXPECT_EQ(m_state.role, QStringLiteral("b"));
+    EXPECT_EQ(m_state.registerAccess, QStringLiteral("+"));
+    EXPECT_EQ(m_state.departmentId, QStringLiteral("10"));
+    EXPECT_EQ(m_state.institutionId, QStringLiteral("LPU1"));
+    EXPECT_EQ(m_state.institutionName, QStringLiteral("Поликлиника №1"));
     EXPECT_TRUE(m_prompts.entries().isEmpty());
 }
 
@@ -61,7 +61,7 @@ TEST_P(WrongLoginTest, StaysWithTheWrongPasswordMessage)
     EXPECT_FALSE(m_login.tryLogin(QString::fromUtf8(GetParam().name), QString::fromUtf8(GetParam().password)));
     ASSERT_EQ(m_prompts.entries().size(), 1);
     EXPECT_EQ(m_prompts.last().text, QStringLiteral("Неправильный пароль для этого пользователя!"));
-    EXPECT_TRUE(m_state.CurrentUserRole.isEmpty());
+    EXPECT_TRUE(m_state.role.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WrongLoginTest, ::testing::Values(
@@ -74,21 +74,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, WrongLoginTest, ::testing::Values(
 
 TEST_F(LoginTest, UserWithoutDepartmentIsWarnedAndHasNoInstitution)
 {
-    m_state.CurrentUserLpu = QStringLiteral("stale");
+    m_state.institutionId = QStringLiteral("stale");
     ASSERT_TRUE(m_login.tryLogin(QStringLiteral("nodep"), QStringLiteral("x")));
-    EXPECT_TRUE(m_state.CurrentUserLpu.isEmpty());
-    EXPECT_TRUE(m_state.CurrentUserPodrId.isEmpty());
-    EXPECT_EQ(m_state.CurrentUserRole, QStringLiteral("-"));
+    EXPECT_TRUE(m_state.institutionId.isEmpty());
+    EXPECT_TRUE(m_state.departmentId.isEmpty());
+    EXPECT_EQ(m_state.role, QStringLiteral("-"));
     ASSERT_EQ(m_prompts.entries().size(), 1);
     EXPECT_EQ(m_prompts.last().text, QStringLiteral("Внимание! У текущего пользователя не задано подразделение."));
 }
 
 TEST_F(LoginTest, DepartmentOfAnUnknownInstitutionLeavesTheNameEmpty)
 {
-    m_state.CurrentUserLpuName = QStringLiteral("stale");
+    m_state.institutionName = QStringLiteral("stale");
     ASSERT_TRUE(m_login.tryLogin(QStringLiteral("far"), QStringLiteral("y")));
-    EXPECT_EQ(m_state.CurrentUserLpu, QStringLiteral("LPU9"));
-    EXPECT_TRUE(m_state.CurrentUserLpuName.isEmpty());
+    EXPECT_EQ(m_state.institutionId, QStringLiteral("LPU9"));
+    EXPECT_TRUE(m_state.institutionName.isEmpty());
 }
 
 }  // namespace

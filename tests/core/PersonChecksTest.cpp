@@ -96,7 +96,7 @@ TEST_F(PersonChecksTest, TwoDisallowedDiagnosesMakeOneMessage)
     holds(1, QStringLiteral("080"), QStringLiteral("X99"), m_past);   // no rule in force: not checked
     holds(1, QStringLiteral("060"), QStringLiteral("I99"), m_past, QDate(2021, 1, 1));  // ended: not in force
 
-    const CheckResult result = CheckPersonCategories(m_db.database(), 1, QStringLiteral("2"), false);
+    const CheckResult result = checkPersonCategories(m_db.database(), 1, QStringLiteral("2"), false);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.message, QStringLiteral("Недопустимый диагноз категории: [I10] для категории 050 допустимые диагнозы "
                                              "E10, E11; [E11] для категории 060 допустимые диагнозы J45"));
@@ -106,11 +106,11 @@ TEST_F(PersonChecksTest, FederalSourceNeedsOnlyACategoryInForce)
 {
     person(1, 1, QStringLiteral("Петров"), QString());
     holds(1, QStringLiteral("010"), QStringLiteral("I10"), m_past);
-    EXPECT_TRUE(CheckPersonCategories(m_db.database(), 1, QStringLiteral("1"), true).ok);
+    EXPECT_TRUE(checkPersonCategories(m_db.database(), 1, QStringLiteral("1"), true).ok);
 
     person(2, 1, QStringLiteral("Сидоров"), QString());
     holds(2, QStringLiteral("901"), QString(), m_past);  // 901 does not count as a federal category
-    EXPECT_EQ(CheckPersonCategories(m_db.database(), 2, QStringLiteral("1"), true).message,
+    EXPECT_EQ(checkPersonCategories(m_db.database(), 2, QStringLiteral("1"), true).message,
               QStringLiteral("Заполните действующую категорию льготности."));
 }
 
@@ -118,36 +118,36 @@ TEST_F(PersonChecksTest, WithoutACategoryInForce)
 {
     const QString needCurrent = QStringLiteral("Заполните действующую категорию льготности.");
     person(1, 2, QStringLiteral("А"), QString());
-    EXPECT_EQ(CheckPersonCategories(m_db.database(), 1, QStringLiteral("2"), false).message,
+    EXPECT_EQ(checkPersonCategories(m_db.database(), 1, QStringLiteral("2"), false).message,
               QStringLiteral("Заполните категорию льготности."));
-    EXPECT_EQ(CheckPersonCategories(m_db.database(), 1, QStringLiteral("2"), true).message, needCurrent);
+    EXPECT_EQ(checkPersonCategories(m_db.database(), 1, QStringLiteral("2"), true).message, needCurrent);
 
     holds(1, QStringLiteral("050"), QStringLiteral("E10"), m_past, QDate(2021, 1, 1));  // an old category only
-    EXPECT_TRUE(CheckPersonCategories(m_db.database(), 1, QStringLiteral("2"), false).ok);
+    EXPECT_TRUE(checkPersonCategories(m_db.database(), 1, QStringLiteral("2"), false).ok);
     holds(1, QStringLiteral("050"), QStringLiteral("E10"), QDate::currentDate().addDays(5));  // not yet in force
-    EXPECT_TRUE(CheckPersonCategories(m_db.database(), 1, QStringLiteral("2"), false).ok);
+    EXPECT_TRUE(checkPersonCategories(m_db.database(), 1, QStringLiteral("2"), false).ok);
 
     person(2, 2, QStringLiteral("Б"), QString());
     inRegister(2);
-    EXPECT_EQ(CheckPersonCategories(m_db.database(), 2, QStringLiteral("2"), false).message, needCurrent);
+    EXPECT_EQ(checkPersonCategories(m_db.database(), 2, QStringLiteral("2"), false).message, needCurrent);
     person(3, 2, QStringLiteral("В"), QString());
     takesMedicine(3);
-    EXPECT_EQ(CheckPersonCategories(m_db.database(), 3, QStringLiteral("2"), false).message, needCurrent);
+    EXPECT_EQ(checkPersonCategories(m_db.database(), 3, QStringLiteral("2"), false).message, needCurrent);
 }
 
 TEST_F(PersonChecksTest, RecordJoinsCategoriesAndDocuments)
 {
     person(1, 2, QStringLiteral("Петров"), QStringLiteral("133-202-069 96"));
-    const CheckResult result = CheckPersonRecord(m_db.database(), 1, QStringLiteral("2"), true);
+    const CheckResult result = checkPersonRecord(m_db.database(), 1, QStringLiteral("2"), true);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.message, QStringLiteral("Заполните действующую категорию льготности.; Неверный СНИЛС '133-202-069 96'")
                                   + kDocumentTail);
 
     holds(1, QStringLiteral("050"), QStringLiteral("E10"), m_past);
     coreseed::exec(m_db.database(), QStringLiteral("update WREG_PEOPLE set SS='133-202-069 95' where IDP=1"));
-    EXPECT_TRUE(CheckPersonRecord(m_db.database(), 1, QStringLiteral("2"), true).ok);
+    EXPECT_TRUE(checkPersonRecord(m_db.database(), 1, QStringLiteral("2"), true).ok);
 
-    EXPECT_EQ(CheckPersonRecord(m_db.database(), 99, QStringLiteral("2"), false).message,
+    EXPECT_EQ(checkPersonRecord(m_db.database(), 99, QStringLiteral("2"), false).message,
               QStringLiteral("Заполните категорию льготности.; Не найден пациент."));
 }
 
@@ -163,7 +163,7 @@ TEST_F(PersonChecksTest, RegisterListingNamesEveryPersonAtFault)
     holds(4, QStringLiteral("050"), QStringLiteral("I10"), m_past);
     takesMedicine(4);
 
-    const CheckResult result = CheckRegisterDocuments(m_db.database());
+    const CheckResult result = checkRegisterDocuments(m_db.database());
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.message,
               QStringLiteral("ПЕТРОВ ПЁТР ПЕТРОВИЧ-01.02.1950 рег Терапия (doc) : Заполните действующую категорию "
@@ -177,7 +177,7 @@ TEST_F(PersonChecksTest, RegisterListingIsEmptyWhenAllIsWell)
     person(2, 2, QStringLiteral("Иванов"), QStringLiteral("133-202-069 95"));
     holds(2, QStringLiteral("050"), QStringLiteral("E10"), m_past);
     takesMedicine(2);
-    const CheckResult result = CheckRegisterDocuments(m_db.database());
+    const CheckResult result = checkRegisterDocuments(m_db.database());
     EXPECT_TRUE(result.ok);
     EXPECT_TRUE(result.message.isEmpty());
 }

@@ -15,7 +15,7 @@ class SnilsTest : public ::testing::TestWithParam<SnilsCase> {};
 
 TEST_P(SnilsTest, ChecksTheControlNumber)
 {
-    EXPECT_EQ(IsValidSnils(QString::fromUtf8(GetParam().text)), GetParam().valid) << GetParam().text;
+    EXPECT_EQ(isValidSnils(QString::fromUtf8(GetParam().text)), GetParam().valid) << GetParam().text;
 }
 
 // The first nine digits below give the weighted sums 95, 100, 101 and 102.
@@ -40,7 +40,7 @@ class PolicyTest : public ::testing::TestWithParam<PolicyCase> {};
 
 TEST_P(PolicyTest, ChecksTheSixteenthDigit)
 {
-    EXPECT_EQ(IsValidPolicyNumber(QString::fromUtf8(GetParam().text)), GetParam().valid) << GetParam().text;
+    EXPECT_EQ(isValidPolicyNumber(QString::fromUtf8(GetParam().text)), GetParam().valid) << GetParam().text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PolicyTest, ::testing::Values(
@@ -65,7 +65,7 @@ class BirthCertificateTest : public ::testing::TestWithParam<CertificateCase> {}
 TEST_P(BirthCertificateTest, ChecksSeriesNumberAndDates)
 {
     const CertificateCase& c = GetParam();
-    EXPECT_EQ(IsValidBirthCertificate(QString::fromUtf8(c.series), QString::fromUtf8(c.number), QDate(2010, 5, 1), c.issued),
+    EXPECT_EQ(isValidBirthCertificate(QString::fromUtf8(c.series), QString::fromUtf8(c.number), QDate(2010, 5, 1), c.issued),
               c.valid)
         << c.series << " " << c.number;
 }
@@ -100,7 +100,7 @@ class PersonDocumentsTest : public ::testing::TestWithParam<DocumentsCase> {};
 TEST_P(PersonDocumentsTest, GivesTheFirstProblemOrPasses)
 {
     const DocumentsCase& c = GetParam();
-    const CheckResult result = CheckPersonDocuments(QString::fromUtf8(c.snils), QString::fromUtf8(c.policy),
+    const CheckResult result = checkPersonDocuments(QString::fromUtf8(c.snils), QString::fromUtf8(c.policy),
                                                     QString::fromUtf8(c.series), QString::fromUtf8(c.number),
                                                     QDate(2010, 5, 1), QDate(2010, 5, 20));
     EXPECT_EQ(result.ok, c.ok);

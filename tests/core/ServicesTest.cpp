@@ -32,41 +32,41 @@ const QString kInsertUser = QStringLiteral("insert into SP_USER (NAME, PASSW, FR
 
 TEST_F(ServicesTest, ExecSqlWithCommitMakesTheStepDurable)
 {
-    EXPECT_EQ(ExecSql(m_db.database(), kInsertUser, {{QStringLiteral("N"), QStringLiteral("o'neil")}}, true), 1);
+    EXPECT_EQ(execSql(m_db.database(), kInsertUser, {{QStringLiteral("N"), QStringLiteral("o'neil")}}, true), 1);
     m_db.database().transaction().rollbackRetaining();
     EXPECT_EQ(users(), 1);
 }
 
 TEST_F(ServicesTest, ExecSqlWithCommitUndoesTheStepOnFailure)
 {
-    ExecSql(m_db.database(), kInsertUser, {{QStringLiteral("N"), QStringLiteral("pending")}});  // not committed yet
-    EXPECT_THROW(ExecSql(m_db.database(), QStringLiteral("insert into SP_USER (NAME, PASSW) values (null, 'p')"), {}, true),
+    execSql(m_db.database(), kInsertUser, {{QStringLiteral("N"), QStringLiteral("pending")}});  // not committed yet
+    EXPECT_THROW(execSql(m_db.database(), QStringLiteral("insert into SP_USER (NAME, PASSW) values (null, 'p')"), {}, true),
                  db::DbError);
     EXPECT_EQ(users(), 0);
 }
 
 TEST_F(ServicesTest, ExecSqlWithoutCommitLeavesTheTransactionAsItWas)
 {
-    ExecSql(m_db.database(), kInsertUser, {{QStringLiteral("N"), QStringLiteral("pending")}});
-    EXPECT_THROW(ExecSql(m_db.database(), QStringLiteral("insert into SP_USER (NAME, PASSW) values (null, 'p')")), db::DbError);
+    execSql(m_db.database(), kInsertUser, {{QStringLiteral("N"), QStringLiteral("pending")}});
+    EXPECT_THROW(execSql(m_db.database(), QStringLiteral("insert into SP_USER (NAME, PASSW) values (null, 'p')")), db::DbError);
     EXPECT_EQ(users(), 1);
 }
 
 TEST_F(ServicesTest, GeneratorAndServerClock)
 {
-    const qint64 first = NextAutoIncId(m_db.database());
-    EXPECT_EQ(NextAutoIncId(m_db.database()), first + 1);
-    EXPECT_LT(qAbs(ServerNow(m_db.database()).secsTo(QDateTime::currentDateTime())), 60);
+    const qint64 first = nextAutoIncId(m_db.database());
+    EXPECT_EQ(nextAutoIncId(m_db.database()), first + 1);
+    EXPECT_LT(qAbs(serverNow(m_db.database()).secsTo(QDateTime::currentDateTime())), 60);
 }
 
 TEST_F(ServicesTest, PrimaryKeyFieldsInKeyOrder)
 {
     db::Database& database = m_db.database();
-    EXPECT_EQ(PrimaryKeyFields(database, QStringLiteral("REQUEST_LS"), false), QStringLiteral("REQUESTID,REQID"));
-    EXPECT_EQ(PrimaryKeyFields(database, QStringLiteral("REQUEST_LS"), true),
+    EXPECT_EQ(primaryKeyFields(database, QStringLiteral("REQUEST_LS"), false), QStringLiteral("REQUESTID,REQID"));
+    EXPECT_EQ(primaryKeyFields(database, QStringLiteral("REQUEST_LS"), true),
               QStringLiteral("REQUEST_LS.REQUESTID,REQUEST_LS.REQID"));
-    EXPECT_EQ(PrimaryKeyFields(database, QStringLiteral("V_ALC"), true), QStringLiteral("V_ALC.ID"));  // keyed like ALC
-    EXPECT_EQ(PrimaryKeyFields(database, QStringLiteral("NO_SUCH'TABLE"), false), QString());
+    EXPECT_EQ(primaryKeyFields(database, QStringLiteral("V_ALC"), true), QStringLiteral("V_ALC.ID"));  // keyed like ALC
+    EXPECT_EQ(primaryKeyFields(database, QStringLiteral("NO_SUCH'TABLE"), false), QString());
 }
 
 TEST_F(ServicesTest, JournalLinesTakeTheServersTimeOrTheirOwn)
@@ -96,15 +96,15 @@ TEST_F(ServicesTest, SharedQueriesBindTheirParameters)
 {
     ReferenceQueries queries;
     coreseed::exec(m_db.database(), QStringLiteral("insert into SP_REQ (ID, NAME) values (5, 'Аспирин')"));
-    queries.qSP_REQFiltered.setParam(QStringLiteral("ID"), 5);
-    queries.qSP_REQFiltered.setParam(QStringLiteral("ltype"), 1);
-    ReopenQuery(m_db.database(), queries.qSP_REQFiltered);
-    ASSERT_EQ(queries.qSP_REQFiltered.data().rowCount(), 1);
-    EXPECT_EQ(queries.qSP_REQFiltered.data().value(0, QStringLiteral("NAME")).toString(), QStringLiteral("Аспирин"));
+    queries.filteredMedicines.setParam(QStringLiteral("ID"), 5);
+    queries.filteredMedicines.setParam(QStringLiteral("ltype"), 1);
+    reopenQuery(m_db.database(), queries.filteredMedicines);
+    ASSERT_EQ(queries.filteredMedicines.data().rowCount(), 1);
+    EXPECT_EQ(queries.filteredMedicines.data().value(0, QStringLiteral("NAME")).toString(), QStringLiteral("Аспирин"));
 
-    ReopenQuery(m_db.database(), queries.qDb_Fields);
+    reopenQuery(m_db.database(), queries.fieldCaptionsQuery);
     FieldCaptions captions;
-    captions.rebuild(queries.qDb_Fields.data());
+    captions.rebuild(queries.fieldCaptionsQuery.data());
     ASSERT_FALSE(captions.captions().isEmpty());
     EXPECT_EQ(captions.captions().size(), captions.aliases().size());
     const int hidden = coreseed::scalar(m_db.database(), QStringLiteral("select count(*) from DB_FIELDS where ISCOL<>'+'")).toInt();
@@ -116,22 +116,22 @@ TEST_F(ServicesTest, SharedQueriesBindTheirParameters)
 
 TEST(TextServicesTest, SafeFileNameMonthNameAndFieldText)
 {
-    EXPECT_EQ(SafeFileName(QStringLiteral("Заявка: \"ЦРБ\" <1/2> a\\b*c?d|e")), QStringLiteral("Заявка ЦРБ 12 abcde"));
-    EXPECT_EQ(MonthName(1, false), QStringLiteral("январь"));
-    EXPECT_EQ(MonthName(5, true), QStringLiteral("мая"));
-    EXPECT_EQ(MonthName(12, true), QStringLiteral("декабря"));
-    EXPECT_EQ(MonthName(13, true, QStringLiteral("прежнее")), QStringLiteral("прежнее"));
-    EXPECT_EQ(FieldGetText(QStringLiteral("a\r\nb"), true), QStringLiteral("a  b"));
-    EXPECT_EQ(FieldGetText(QStringLiteral("a\r\nb"), false), QStringLiteral("a\r\nb"));
-    EXPECT_EQ(FieldGetText(QString(150, QLatin1Char('z')), true).size(), 100);
-    EXPECT_EQ(FieldGetText(QVariant(), true), QString());
+    EXPECT_EQ(safeFileName(QStringLiteral("Заявка: \"ЦРБ\" <1/2> a\\b*c?d|e")), QStringLiteral("Заявка ЦРБ 12 abcde"));
+    EXPECT_EQ(monthName(1, false), QStringLiteral("январь"));
+    EXPECT_EQ(monthName(5, true), QStringLiteral("мая"));
+    EXPECT_EQ(monthName(12, true), QStringLiteral("декабря"));
+    EXPECT_EQ(monthName(13, true, QStringLiteral("прежнее")), QStringLiteral("прежнее"));
+    EXPECT_EQ(fieldText(QStringLiteral("a\r\nb"), true), QStringLiteral("a  b"));
+    EXPECT_EQ(fieldText(QStringLiteral("a\r\nb"), false), QStringLiteral("a\r\nb"));
+    EXPECT_EQ(fieldText(QString(150, QLatin1Char('z')), true).size(), 100);
+    EXPECT_EQ(fieldText(QVariant(), true), QString());
 }
 
 TEST(TextServicesTest, RequiredFieldsNameTheFirstEmptyOne)
 {
-    EXPECT_NO_THROW(CheckRequiredFields({{QStringLiteral("Имя"), QStringLiteral("x")}}));
+    EXPECT_NO_THROW(checkRequiredFields({{QStringLiteral("Имя"), QStringLiteral("x")}}));
     try {
-        CheckRequiredFields({{QStringLiteral("Имя"), QStringLiteral("x")}, {QStringLiteral("Пароль"), QStringLiteral("  ")},
+        checkRequiredFields({{QStringLiteral("Имя"), QStringLiteral("x")}, {QStringLiteral("Пароль"), QStringLiteral("  ")},
                              {QStringLiteral("Другое"), QString()}});
         FAIL();
     } catch (const AppError& error) {
@@ -149,7 +149,7 @@ TEST(ExportFilesTest, NamesStepAroundLeftFilesAndBadCharacters)
     old.close();
     old.setPermissions(QFile::ReadOwner);
 
-    const QString first = MakeExportFileName(QStringLiteral("Журнал: заявки?"), QStringLiteral("rtf"), root.path());
+    const QString first = newDocumentPath(QStringLiteral("Журнал: заявки?"), QStringLiteral("rtf"), root.path());
     EXPECT_EQ(first, folder + QStringLiteral("Журнал заявки.rtf"));
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("sub/old.rtf")));  // cleared, read-only or not
     EXPECT_TRUE(QDir(folder + QStringLiteral("sub")).exists());           // folders stay
@@ -159,7 +159,7 @@ TEST(ExportFilesTest, NamesStepAroundLeftFilesAndBadCharacters)
     held.close();
     EXPECT_EQ(exportFileName(folder, QStringLiteral("Журнал: заявки?"), QStringLiteral("rtf")),
               folder + QStringLiteral("Журнал заявки-0.rtf"));
-    EXPECT_EQ(MakeExportFileName(QStringLiteral("Список [2024]"), QStringLiteral("xlsx"), root.path()),
+    EXPECT_EQ(newDocumentPath(QStringLiteral("Список [2024]"), QStringLiteral("xlsx"), root.path()),
               folder + QStringLiteral("R0.xlsx"));
     EXPECT_EQ(prepareExportFolder(QStringLiteral("Journal"), root.path()), root.path() + QStringLiteral("/ParvenoxJournal/"));
 }

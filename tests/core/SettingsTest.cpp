@@ -108,13 +108,13 @@ TEST(IniFileTest, AbsentKeysTakeTheDefaultPresentEmptyKeysDoNot)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("sub/Parvenox.ini"));
-    EXPECT_EQ(ReadIniValue(path, QStringLiteral("Password"), QStringLiteral("masterkey")), QStringLiteral("masterkey"));
-    WriteIniValue(path, QStringLiteral("Password"), QString());
-    EXPECT_EQ(ReadIniValue(path, QStringLiteral("password"), QStringLiteral("masterkey")), QString());
-    WriteIniValue(path, QStringLiteral("FilenameEdit1_Text"), QStringLiteral("/home/u/файл.dbf"), QStringLiteral("TfmImport"));
-    WriteIniValue(path, QStringLiteral("DataBasePath"), QStringLiteral("/data/base.fdb"));
-    EXPECT_EQ(ReadIniValue(path, QStringLiteral("DATABASEPATH")), QStringLiteral("/data/base.fdb"));
-    EXPECT_EQ(ReadIniValue(path, QStringLiteral("FilenameEdit1_Text"), {}, QStringLiteral("tfmimport")),
+    EXPECT_EQ(readIniValue(path, QStringLiteral("Password"), QStringLiteral("masterkey")), QStringLiteral("masterkey"));
+    writeIniValue(path, QStringLiteral("Password"), QString());
+    EXPECT_EQ(readIniValue(path, QStringLiteral("password"), QStringLiteral("masterkey")), QString());
+    writeIniValue(path, QStringLiteral("FilenameEdit1_Text"), QStringLiteral("/home/u/файл.dbf"), QStringLiteral("TfmImport"));
+    writeIniValue(path, QStringLiteral("DataBasePath"), QStringLiteral("/data/base.fdb"));
+    EXPECT_EQ(readIniValue(path, QStringLiteral("DATABASEPATH")), QStringLiteral("/data/base.fdb"));
+    EXPECT_EQ(readIniValue(path, QStringLiteral("FilenameEdit1_Text"), {}, QStringLiteral("tfmimport")),
               QStringLiteral("/home/u/файл.dbf"));
 
     QFile file(path);
@@ -132,7 +132,7 @@ TEST(IniFileTest, ReadsTheSiblingsWindowsFileAndKeepsForeignLines)
     // Windows-1251 bytes of "Сервер" and CR LF line ends, as the sibling program writes them.
     file.write("; \xD1\xE5\xF0\xE2\xE5\xF0\r\n[Main]\r\nDataBasePath = srv:C:\\Q\\QUENDAL.GDB \r\n");
     file.close();
-    EXPECT_EQ(ReadIniValue(path, QStringLiteral("DataBasePath")), QStringLiteral("srv:C:\\Q\\QUENDAL.GDB"));
+    EXPECT_EQ(readIniValue(path, QStringLiteral("DataBasePath")), QStringLiteral("srv:C:\\Q\\QUENDAL.GDB"));
 
     IniFile ini(path);
     ini.setValue(QStringLiteral("MAIN"), QStringLiteral("Other"), QStringLiteral("1"));

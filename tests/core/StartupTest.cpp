@@ -42,13 +42,13 @@ protected:
         return *m_module;
     }
 
-    void start(const QStringList& arguments = {}) { module().DataModuleCreate(QStringList{QStringLiteral("parvenox")} + arguments); }
+    void start(const QStringList& arguments = {}) { module().open(QStringList{QStringLiteral("parvenox")} + arguments); }
 
     void writeSettings(const QString& path, const std::optional<QString>& password = std::nullopt)
     {
-        WriteIniValue(m_paths.settingsFile, DataModule::kDataBasePathKey, path);
+        writeIniValue(m_paths.settingsFile, DataModule::kDataBasePathKey, path);
         if (password)
-            WriteIniValue(m_paths.settingsFile, DataModule::kPasswordKey, *password);
+            writeIniValue(m_paths.settingsFile, DataModule::kPasswordKey, *password);
     }
 
     QTemporaryDir m_dir;
@@ -77,7 +77,7 @@ TEST_F(StartupTest, FirstStartCreatesTheSettingsFileWithBothKeysEmptyAndOffersTh
 
 TEST_F(StartupTest, FirstStartOffersTheSiblingProgramsDatabase)
 {
-    WriteIniValue(m_paths.siblingSettingsFile, QStringLiteral("DataBasePath"), QStringLiteral("dbhost:/data/QUENDAL.GDB"));
+    writeIniValue(m_paths.siblingSettingsFile, QStringLiteral("DataBasePath"), QStringLiteral("dbhost:/data/QUENDAL.GDB"));
     m_dialogs.answerPath(std::nullopt);
     start();
     EXPECT_EQ(m_dialogs.offeredPaths, QStringList{QStringLiteral("dbhost:/data/QUENDAL.GDB")});
@@ -93,18 +93,18 @@ TEST_F(StartupTest, FirstStartRunsToTheEndWithTheChosenDatabase)
     const RunState& state = module().state();
     EXPECT_FALSE(module().terminationRequested());
     EXPECT_TRUE(module().database().isConnected());
-    EXPECT_EQ(ReadIniValue(m_paths.settingsFile, QStringLiteral("DataBasePath")), m_db.path());
+    EXPECT_EQ(readIniValue(m_paths.settingsFile, QStringLiteral("DataBasePath")), m_db.path());
     EXPECT_EQ(m_dialogs.splashShown, 1);
-    EXPECT_EQ(state.CurrentUserName, QStringLiteral("a"));
-    EXPECT_EQ(state.CurrentUserRole, QStringLiteral("a"));
-    EXPECT_EQ(state.CurrentUserWReg, QStringLiteral("+;+"));
-    EXPECT_EQ(state.CurrentUserLpu, QStringLiteral("LPU1"));
-    EXPECT_EQ(state.CurrentUserLpuName, QStringLiteral("Поликлиника №1"));
-    EXPECT_FALSE(state.InitInProgress);
-    EXPECT_FALSE(state.ReadOnlyDatabase);
-    EXPECT_EQ(module().LtypeCodes(), (QStringList{"0", "1", "2", "7"}));
+    EXPECT_EQ(state.userName, QStringLiteral("a"));
+    EXPECT_EQ(state.role, QStringLiteral("a"));
+    EXPECT_EQ(state.registerAccess, QStringLiteral("+;+"));
+    EXPECT_EQ(state.institutionId, QStringLiteral("LPU1"));
+    EXPECT_EQ(state.institutionName, QStringLiteral("Поликлиника №1"));
+    EXPECT_FALSE(state.startingUp);
+    EXPECT_FALSE(state.readOnlyDatabase);
+    EXPECT_EQ(module().sourceCodes(), (QStringList{"0", "1", "2", "7"}));
     EXPECT_EQ(module().settings().value(QStringLiteral("ActualDate_Req_BSK")), QStringLiteral("2020-01-01"));
-    EXPECT_TRUE(module().queries().qSP_REQLPU.isOpen());
+    EXPECT_TRUE(module().queries().requestInstitutions.isOpen());
     EXPECT_FALSE(module().fieldCaptions().captions().isEmpty());
     EXPECT_EQ(m_prompts.texts(), QStringList{QStringLiteral("Неправильный пароль для этого пользователя!")});
     EXPECT_EQ(m_prompts.busyDepth(), 0);
@@ -119,10 +119,10 @@ TEST_F(StartupTest, OldRegistryValuesMoveIntoTheNewSettingsFile)
     start();
 
     EXPECT_TRUE(m_dialogs.offeredPaths.isEmpty());
-    EXPECT_EQ(ReadIniValue(m_paths.settingsFile, QStringLiteral("DataBasePath")), m_db.path());
-    EXPECT_EQ(ReadIniValue(m_paths.settingsFile, QStringLiteral("Password")), QStringLiteral("secret"));
+    EXPECT_EQ(readIniValue(m_paths.settingsFile, QStringLiteral("DataBasePath")), m_db.path());
+    EXPECT_EQ(readIniValue(m_paths.settingsFile, QStringLiteral("Password")), QStringLiteral("secret"));
     EXPECT_EQ(module().database().params().password, QStringLiteral("secret"));
-    EXPECT_EQ(module().state().CurrentUserName, QStringLiteral("v"));
+    EXPECT_EQ(module().state().userName, QStringLiteral("v"));
 }
 
 TEST_F(StartupTest, WithoutAPasswordKeyTheFactoryDefaultIsUsed)
@@ -140,8 +140,8 @@ TEST_F(StartupTest, CancelledLoginEndsTheStartWithInitStillInProgress)
     start();
     EXPECT_EQ(m_dialogs.loginShown, 1);
     EXPECT_TRUE(module().terminationRequested());
-    EXPECT_TRUE(module().state().InitInProgress);
-    EXPECT_TRUE(module().state().CurrentUserName.isEmpty());
+    EXPECT_TRUE(module().state().startingUp);
+    EXPECT_TRUE(module().state().userName.isEmpty());
 }
 
 TEST_F(StartupTest, PasswordArgumentStoresANonBlankEntryAndNeverConnects)
@@ -154,7 +154,7 @@ TEST_F(StartupTest, PasswordArgumentStoresANonBlankEntryAndNeverConnects)
     EXPECT_EQ(box.title, QStringLiteral("Введите пароль sysdba"));
     EXPECT_EQ(box.text, QStringLiteral("Пароль системного администратора InterBase:"));
     EXPECT_EQ(box.initial, QStringLiteral("old"));
-    EXPECT_EQ(ReadIniValue(m_paths.settingsFile, QStringLiteral("Password")), QStringLiteral("new"));
+    EXPECT_EQ(readIniValue(m_paths.settingsFile, QStringLiteral("Password")), QStringLiteral("new"));
     EXPECT_TRUE(module().terminationRequested());
     EXPECT_FALSE(module().database().isConnected());
 }
@@ -164,13 +164,13 @@ TEST_F(StartupTest, PasswordArgumentWithABlankOrCancelledEntryKeepsTheStoredPass
     writeSettings(m_db.path(), QStringLiteral("old"));
     m_prompts.answerText(QStringLiteral("   "));
     start({QStringLiteral("PASSWORD")});
-    EXPECT_EQ(ReadIniValue(m_paths.settingsFile, QStringLiteral("Password")), QStringLiteral("old"));
+    EXPECT_EQ(readIniValue(m_paths.settingsFile, QStringLiteral("Password")), QStringLiteral("old"));
     EXPECT_TRUE(module().terminationRequested());
 
     m_module.reset();
     m_prompts.cancelNext();
     start({QStringLiteral("PASSWORD")});
-    EXPECT_EQ(ReadIniValue(m_paths.settingsFile, QStringLiteral("Password")), QStringLiteral("old"));
+    EXPECT_EQ(readIniValue(m_paths.settingsFile, QStringLiteral("Password")), QStringLiteral("old"));
     EXPECT_FALSE(module().database().isConnected());
 }
 
@@ -188,7 +188,7 @@ TEST_F(StartupTest, DbPathArgumentOffersTheStoredPathAndStoresTheChoice)
     m_dialogs.answerPath(QStringLiteral("dbhost:/new/base.fdb"));
     start({QStringLiteral("DbPath")});
     EXPECT_EQ(m_dialogs.offeredPaths, QStringList{QStringLiteral("/old/base.fdb")});
-    EXPECT_EQ(ReadIniValue(m_paths.settingsFile, QStringLiteral("DataBasePath")), QStringLiteral("dbhost:/new/base.fdb"));
+    EXPECT_EQ(readIniValue(m_paths.settingsFile, QStringLiteral("DataBasePath")), QStringLiteral("dbhost:/new/base.fdb"));
     EXPECT_TRUE(module().terminationRequested());
     EXPECT_FALSE(module().database().isConnected());
 }
@@ -215,7 +215,7 @@ TEST_P(ReadOnlyVersionTest, OnlyANumberUpTo430MakesTheDatabaseReadOnly)
     writeSettings(m_db.path());
     m_dialogs.answerLogin(QStringLiteral("v"), QStringLiteral("2"));
     start();
-    EXPECT_EQ(module().state().ReadOnlyDatabase, GetParam().readOnly) << GetParam().version;
+    EXPECT_EQ(module().state().readOnlyDatabase, GetParam().readOnly) << GetParam().version;
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, ReadOnlyVersionTest,
@@ -265,8 +265,8 @@ class MainWindowChoiceTest : public ::testing::TestWithParam<ChoiceCase> {};
 TEST_P(MainWindowChoiceTest, FollowsTheRights)
 {
     RunState state;
-    state.CurrentUserRole = QString::fromLatin1(GetParam().role);
-    state.CurrentUserWReg = QString::fromLatin1(GetParam().wreg);
+    state.role = QString::fromLatin1(GetParam().role);
+    state.registerAccess = QString::fromLatin1(GetParam().wreg);
     EXPECT_EQ(chooseMainWindow(GetParam().argument, state), GetParam().window)
         << GetParam().role << " " << GetParam().wreg;
 }
@@ -318,7 +318,7 @@ TEST_F(StartupTest, ReferencesOfAnOlderSiblingDatabaseStopTheStartWithTheVersion
     } catch (const AppError& error) {
         EXPECT_EQ(error.message(), QStringLiteral("Версия программы \"Quendal\" должна быть не ниже 13.1.1.290."));
     }
-    EXPECT_TRUE(module().state().InitInProgress);
+    EXPECT_TRUE(module().state().startingUp);
     EXPECT_EQ(m_prompts.busyDepth(), 0);
 }
 

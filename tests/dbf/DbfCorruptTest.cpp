@@ -3,7 +3,7 @@
 
 #include "DbfTestFiles.h"
 #include "files/dbf/DbfError.h"
-#include "files/dbf/TDbfBr.h"
+#include "files/dbf/DbfTable.h"
 
 #include <QTemporaryDir>
 
@@ -13,7 +13,7 @@
 
 using dbftest::RawField;
 using files::DbfError;
-using files::TDbfBr;
+using files::DbfTable;
 
 namespace {
 
@@ -69,15 +69,15 @@ TEST(DbfCorrupt, IsRefusedWithAMessageAndLeftUnchanged)
         QByteArray bytes = goodFile();
         c.damage(bytes);
         dbftest::writeFile(path, bytes);
-        TDbfBr dbf;
-        dbf.SetTableName(path);
+        DbfTable dbf;
+        dbf.setTableName(path);
         try {
-            dbf.Open();
+            dbf.open();
             ADD_FAILURE() << c.what << ": opened";
         } catch (const DbfError& error) {
             EXPECT_EQ(error.message(), c.message) << c.what;
         }
-        EXPECT_FALSE(dbf.IsOpen()) << c.what;
+        EXPECT_FALSE(dbf.isOpen()) << c.what;
         EXPECT_EQ(dbftest::readFile(path), bytes) << c.what;
     }
 }
@@ -91,12 +91,12 @@ TEST(DbfCorrupt, ExtraHeaderBytesAfterTheEndMarkAreSkipped)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("WIDE.DBF"));
     dbftest::writeFile(path, bytes);
-    TDbfBr dbf;
-    dbf.SetTableName(path);
-    dbf.Open();
-    ASSERT_EQ(dbf.FieldCount(), 2);
-    dbf.Next();
-    EXPECT_EQ(dbf.GetFieldData(2), QStringLiteral("second"));
+    DbfTable dbf;
+    dbf.setTableName(path);
+    dbf.open();
+    ASSERT_EQ(dbf.fieldCount(), 2);
+    dbf.next();
+    EXPECT_EQ(dbf.fieldData(2), QStringLiteral("second"));
 }
 
 }  // namespace

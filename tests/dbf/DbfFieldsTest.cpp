@@ -2,7 +2,7 @@
 
 #include "DbfTestFiles.h"
 #include "files/dbf/DbfError.h"
-#include "files/dbf/TDbfBr.h"
+#include "files/dbf/DbfTable.h"
 
 #include <QTemporaryDir>
 
@@ -11,7 +11,7 @@
 using files::DbfCodePage;
 using files::DbfError;
 using files::DbfFieldType;
-using files::TDbfBr;
+using files::DbfTable;
 
 namespace {
 
@@ -26,22 +26,22 @@ class OneFieldFile {
 public:
     OneFieldFile(FieldSpec spec, DbfCodePage page)
     {
-        m_dbf.SetTableName(path());
-        m_dbf.AddFieldDefs(QStringLiteral("VALUE"), spec.type, spec.decimals, spec.size);
-        m_dbf.CreateTable();
-        m_dbf.CodePage(page);
-        m_dbf.Append();
+        m_dbf.setTableName(path());
+        m_dbf.addField(QStringLiteral("VALUE"), spec.type, spec.decimals, spec.size);
+        m_dbf.createTable();
+        m_dbf.writeCodePageMark(page);
+        m_dbf.append();
     }
 
     QString path() const { return m_dir.filePath(QStringLiteral("ONE.DBF")); }
-    TDbfBr& dbf() { return m_dbf; }
+    DbfTable& dbf() { return m_dbf; }
 
     // The field's bytes as they lie in the file (the record follows the 65-byte header).
     QByteArray storedBytes(int length) const { return dbftest::readFile(path()).mid(65 + 1, length); }
 
 private:
     QTemporaryDir m_dir;
-    TDbfBr m_dbf;
+    DbfTable m_dbf;
 };
 
 struct StoreCase {
@@ -58,13 +58,13 @@ TEST_P(DbfStore, StoresTheBytesAndReadsTheTextBack)
 {
     const StoreCase& c = GetParam();
     OneFieldFile file(c.spec, c.page);
-    file.dbf().SetFieldData(1, c.input);
-    file.dbf().Post();
-    file.dbf().Close();
+    file.dbf().setFieldData(1, c.input);
+    file.dbf().post();
+    file.dbf().close();
     EXPECT_EQ(file.storedBytes(int(c.stored.size())), c.stored);
 
-    file.dbf().Open();
-    EXPECT_EQ(file.dbf().GetFieldData(1), c.readBack);
+    file.dbf().open();
+    EXPECT_EQ(file.dbf().fieldData(1), c.readBack);
 }
 
 const FieldSpec kNumeric{DbfFieldType::Numeric, 10, 2};
@@ -109,12 +109,12 @@ TEST_P(DbfReject, NamesTheRecordAndFieldAndLeavesTheFieldAsItWas)
     const RejectCase& c = GetParam();
     OneFieldFile file(c.spec, DbfCodePage::Oem);
     try {
-        file.dbf().SetFieldData(1, c.input);
+        file.dbf().setFieldData(1, c.input);
         FAIL() << "accepted " << c.input.toStdString();
     } catch (const DbfError& error) {
         EXPECT_EQ(error.message(), c.message);
     }
-    EXPECT_EQ(file.dbf().GetFieldData(1), QString());
+    EXPECT_EQ(file.dbf().fieldData(1), QString());
 }
 
 const QString kTooLong = QStringLiteral("SetFieldData: Недопустимый размер данных\rРяд: 1, Поле: 1");
@@ -132,9 +132,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DbfStoreEmpty, AnEmptyTextLeavesTheFieldAsItWas)
 {
     OneFieldFile file(kText, DbfCodePage::Oem);
-    file.dbf().SetFieldData(1, QStringLiteral("Анальгин"));
-    file.dbf().SetFieldData(1, QStringLiteral("   "));
-    EXPECT_EQ(file.dbf().GetFieldData(1), QStringLiteral("Анальгин"));
+    file.dbf().setFieldData(1, QStringLiteral("Анальгин"));
+    file.dbf().setFieldData(1, QStringLiteral("   "));
+    EXPECT_EQ(file.dbf().fieldData(1), QStringLiteral("Анальгин"));
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include "DbfTestFiles.h"
 #include "files/dbf/DbfError.h"
-#include "files/dbf/TDbfBr.h"
+#include "files/dbf/DbfTable.h"
 
 #include <QTemporaryDir>
 
@@ -14,7 +14,7 @@ using dbftest::RawField;
 using files::DbfCodePage;
 using files::DbfError;
 using files::DbfFieldType;
-using files::TDbfBr;
+using files::DbfTable;
 
 namespace {
 
@@ -29,11 +29,11 @@ class DbfOperations : public testing::Test {
 protected:
     QString path(const QString& name = QStringLiteral("SP_TEST.DBF")) const { return m_dir.filePath(name); }
 
-    void openFile(TDbfBr& dbf, const QByteArray& bytes)
+    void openFile(DbfTable& dbf, const QByteArray& bytes)
     {
         dbftest::writeFile(path(), bytes);
-        dbf.SetTableName(path());
-        dbf.Open();
+        dbf.setTableName(path());
+        dbf.open();
     }
 
     QTemporaryDir m_dir;
@@ -42,66 +42,66 @@ protected:
 TEST_F(DbfOperations, AnUnmarkedFileIsMarkedOemOnFirstOpenAndReadAsOem)
 {
     // "Аспирин" in DOS 866 would read as other letters if taken for Windows-1251.
-    TDbfBr dbf;
+    DbfTable dbf;
     openFile(dbf, dbftest::rawDbf(kCodeAndName, {record("  1", "\x80\xE1\xAF\xA8\xE0\xA8\xAD ")}, 0));
-    EXPECT_EQ(dbf.CodePageClass(), DbfCodePage::Oem);
-    EXPECT_EQ(dbf.GetFieldData(2), QStringLiteral("Аспирин"));
-    dbf.Close();
+    EXPECT_EQ(dbf.codePage(), DbfCodePage::Oem);
+    EXPECT_EQ(dbf.fieldData(2), QStringLiteral("Аспирин"));
+    dbf.close();
     EXPECT_EQ(dbftest::readFile(path()).at(29), 38);
 }
 
 TEST_F(DbfOperations, AMarkedFileKeepsItsMark)
 {
-    TDbfBr dbf;
+    DbfTable dbf;
     openFile(dbf, dbftest::rawDbf(kCodeAndName, {record("  1", "\xC0\xF1\xEF\xE8\xF0\xE8\xED ")}, 87));
-    EXPECT_EQ(dbf.CodePageClass(), DbfCodePage::Windows);
-    EXPECT_EQ(dbf.GetFieldData(2), QStringLiteral("Аспирин"));
-    dbf.Close();
+    EXPECT_EQ(dbf.codePage(), DbfCodePage::Windows);
+    EXPECT_EQ(dbf.fieldData(2), QStringLiteral("Аспирин"));
+    dbf.close();
     EXPECT_EQ(dbftest::readFile(path()).at(29), 87);
 }
 
 TEST_F(DbfOperations, NextOnTheLastRecordStaysSoTheLoopEndsAfterProcessingIt)
 {
-    TDbfBr dbf;
+    DbfTable dbf;
     openFile(dbf, dbftest::rawDbf(kCodeAndName, {record("  1", "A       "), record("  2", "B       ", '*'),
                                                  record("  3", "C       ")}, 38));
     QStringList seen;
     for (;;) {
-        seen << dbf.GetFieldData(1) + (dbf.Deleted() ? QStringLiteral("*") : QString()) + dbf.GetFieldData(2);
-        if (dbf.Eof())
+        seen << dbf.fieldData(1) + (dbf.isDeleted() ? QStringLiteral("*") : QString()) + dbf.fieldData(2);
+        if (dbf.atEnd())
             break;
-        dbf.Next();
+        dbf.next();
     }
     EXPECT_EQ(seen, QStringList({QStringLiteral("1A"), QStringLiteral("2*B"), QStringLiteral("3C")}));
-    dbf.Next();
-    EXPECT_EQ(dbf.RecNo(), 3u);
-    EXPECT_EQ(dbf.GetFieldData(2), QStringLiteral("C"));
+    dbf.next();
+    EXPECT_EQ(dbf.recordNumber(), 3u);
+    EXPECT_EQ(dbf.fieldData(2), QStringLiteral("C"));
 }
 
 TEST_F(DbfOperations, WritingIntoAFileWithoutHeaderDateFails)
 {
-    TDbfBr dbf;
+    DbfTable dbf;
     const QByteArray bytes = dbftest::rawDbf(kCodeAndName, {record("  1", "A       ")}, 38, QDate());
     openFile(dbf, bytes);
-    dbf.SetFieldData(2, QStringLiteral("B"));
+    dbf.setFieldData(2, QStringLiteral("B"));
     try {
-        dbf.Post();
+        dbf.post();
         FAIL() << "the record was written";
     } catch (const DbfError& error) {
         EXPECT_EQ(error.message(), QStringLiteral("WriteRecord: Ошибка сохранения записи"));
     }
-    EXPECT_TRUE(dbf.IsOpen());
-    dbf.Close();
+    EXPECT_TRUE(dbf.isOpen());
+    dbf.close();
     EXPECT_EQ(dbftest::readFile(path()), bytes);
 }
 
 TEST_F(DbfOperations, WritingARecordDatesTheHeaderToday)
 {
-    TDbfBr dbf;
+    DbfTable dbf;
     openFile(dbf, dbftest::rawDbf(kCodeAndName, {record("  1", "A       ")}, 38, QDate(2001, 3, 4)));
-    dbf.SetFieldData(2, QStringLiteral("B"));
-    dbf.Post();
-    dbf.Close();
+    dbf.setFieldData(2, QStringLiteral("B"));
+    dbf.post();
+    dbf.close();
     const QByteArray bytes = dbftest::readFile(path());
     const QDate today = QDate::currentDate();
     EXPECT_EQ(bytes.mid(1, 3), dbftest::bytesOf({char(today.year() - 1900), char(today.month()), char(today.day())}));
@@ -110,24 +110,24 @@ TEST_F(DbfOperations, WritingARecordDatesTheHeaderToday)
 
 TEST_F(DbfOperations, CreatedFileHasTheDbaseLayout)
 {
-    TDbfBr dbf;
-    dbf.SetTableName(path(QStringLiteral("made.dbf")));
-    dbf.AddFieldDefs(QStringLiteral("name_mnn_rus"), DbfFieldType::Character, 0, 6);
-    dbf.AddFieldDefs(QStringLiteral("ko"), DbfFieldType::Numeric, 2, 8);
-    dbf.AddFieldDefs(QStringLiteral("dt"), DbfFieldType::Date, 0, 1);
-    dbf.CreateTable();
-    ASSERT_TRUE(dbf.IsEmpty());
-    EXPECT_EQ(dbf.RecNo(), 0u);
-    EXPECT_TRUE(dbf.Eof());
+    DbfTable dbf;
+    dbf.setTableName(path(QStringLiteral("made.dbf")));
+    dbf.addField(QStringLiteral("name_mnn_rus"), DbfFieldType::Character, 0, 6);
+    dbf.addField(QStringLiteral("ko"), DbfFieldType::Numeric, 2, 8);
+    dbf.addField(QStringLiteral("dt"), DbfFieldType::Date, 0, 1);
+    dbf.createTable();
+    ASSERT_TRUE(dbf.isEmpty());
+    EXPECT_EQ(dbf.recordNumber(), 0u);
+    EXPECT_TRUE(dbf.atEnd());
     for (int i = 0; i < 2; ++i) {
-        dbf.Append();
-        dbf.SetFieldData(1, QStringLiteral("N%1").arg(i));
-        dbf.SetFieldData(2, QStringLiteral("%1,5").arg(i));
+        dbf.append();
+        dbf.setFieldData(1, QStringLiteral("N%1").arg(i));
+        dbf.setFieldData(2, QStringLiteral("%1,5").arg(i));
     }
-    dbf.Post();
-    EXPECT_EQ(dbf.GetFieldName(1), QStringLiteral("NAME_MNN_R"));
-    EXPECT_EQ(dbf.GetFieldType(3), DbfFieldType::Date);
-    dbf.Close();
+    dbf.post();
+    EXPECT_EQ(dbf.fieldName(1), QStringLiteral("NAME_MNN_R"));
+    EXPECT_EQ(dbf.fieldType(3), DbfFieldType::Date);
+    dbf.close();
 
     const QByteArray bytes = dbftest::readFile(path(QStringLiteral("made.dbf")));
     const int headerLength = 32 * 3 + 33;
@@ -148,27 +148,27 @@ TEST_F(DbfOperations, CreatedFileHasTheDbaseLayout)
 TEST_F(DbfOperations, AFileHeldExclusivelyCannotBeOpenedAgain)
 {
     dbftest::writeFile(path(), dbftest::rawDbf(kCodeAndName, {}, 38));
-    TDbfBr first;
-    first.SetTableName(path());
-    first.SetExclusive(true);
-    first.Open();
-    TDbfBr second;
-    second.SetTableName(path());
+    DbfTable first;
+    first.setTableName(path());
+    first.setExclusive(true);
+    first.open();
+    DbfTable second;
+    second.setTableName(path());
     try {
-        second.Open();
+        second.open();
         FAIL() << "opened twice";
     } catch (const DbfError& error) {
         EXPECT_EQ(error.message(), QStringLiteral("Файл ") + path() +
                                        QStringLiteral(" невозможно открыть в монопольном\r\nрежиме, т.к. он уже используется другой программой"));
     }
-    first.Close();
-    second.Open();
-    EXPECT_TRUE(second.IsEmpty());
+    first.close();
+    second.open();
+    EXPECT_TRUE(second.isEmpty());
 }
 
 struct MisuseCase {
     const char* what;
-    std::function<void(TDbfBr&, const QString& path)> action;
+    std::function<void(DbfTable&, const QString& path)> action;
     QString message;
 };
 
@@ -176,36 +176,36 @@ struct MisuseCase {
 TEST_F(DbfOperations, MisuseGivesTheOperationsMessage)
 {
     const std::vector<MisuseCase> cases = {
-        {"close twice", [](TDbfBr& d, const QString&) { d.Close(); d.Close(); }, QStringLiteral("Close: Файл не открыт")},
-        {"next in empty", [](TDbfBr& d, const QString&) { d.Next(); }, QStringLiteral("Next: В файле нет записей")},
-        {"last in empty", [](TDbfBr& d, const QString&) { d.Last(); }, QStringLiteral("Last: В файле нет записей")},
-        {"name 0", [](TDbfBr& d, const QString&) { d.GetFieldName(0); }, QStringLiteral("GetFieldName: Неверный номер поля: 0")},
-        {"type 3", [](TDbfBr& d, const QString&) { d.GetFieldType(3); }, QStringLiteral("GetFieldType: Неверный номер поля: 3")},
-        {"data -1", [](TDbfBr& d, const QString&) { d.GetFieldData(-1); }, QStringLiteral("GetFieldData: Неверный номер поля: -1")},
-        {"set 9", [](TDbfBr& d, const QString&) { d.SetFieldData(9, QStringLiteral("x")); },
+        {"close twice", [](DbfTable& d, const QString&) { d.close(); d.close(); }, QStringLiteral("Close: Файл не открыт")},
+        {"next in empty", [](DbfTable& d, const QString&) { d.next(); }, QStringLiteral("Next: В файле нет записей")},
+        {"last in empty", [](DbfTable& d, const QString&) { d.last(); }, QStringLiteral("Last: В файле нет записей")},
+        {"name 0", [](DbfTable& d, const QString&) { d.fieldName(0); }, QStringLiteral("GetFieldName: Неверный номер поля: 0")},
+        {"type 3", [](DbfTable& d, const QString&) { d.fieldType(3); }, QStringLiteral("GetFieldType: Неверный номер поля: 3")},
+        {"data -1", [](DbfTable& d, const QString&) { d.fieldData(-1); }, QStringLiteral("GetFieldData: Неверный номер поля: -1")},
+        {"set 9", [](DbfTable& d, const QString&) { d.setFieldData(9, QStringLiteral("x")); },
          QStringLiteral("SetFieldData: Неверный номер поля: 9")},
-        {"add field open", [](TDbfBr& d, const QString&) { d.AddFieldDefs(QStringLiteral("X"), DbfFieldType::Character, 0, 5); },
+        {"add field open", [](DbfTable& d, const QString&) { d.addField(QStringLiteral("X"), DbfFieldType::Character, 0, 5); },
          QStringLiteral("AddFieldDefs: В открытом файле нельзя изменять описания полей")},
-        {"create open", [](TDbfBr& d, const QString&) { d.CreateTable(); }, QStringLiteral("CreateTable: Необходимо закрыть открытый файл")},
-        {"open open", [](TDbfBr& d, const QString&) { d.Open(); }, QStringLiteral("Open: Необходимо закрыть открытый файл")},
-        {"name open", [](TDbfBr& d, const QString& p) { d.SetTableName(p); },
+        {"create open", [](DbfTable& d, const QString&) { d.createTable(); }, QStringLiteral("CreateTable: Необходимо закрыть открытый файл")},
+        {"open open", [](DbfTable& d, const QString&) { d.open(); }, QStringLiteral("Open: Необходимо закрыть открытый файл")},
+        {"name open", [](DbfTable& d, const QString& p) { d.setTableName(p); },
          QStringLiteral("TableName: Это свойство нельзя изменять, если файл открыт")},
-        {"exclusive open", [](TDbfBr& d, const QString&) { d.SetExclusive(true); },
+        {"exclusive open", [](DbfTable& d, const QString&) { d.setExclusive(true); },
          QStringLiteral("Exclusive: Это свойство нельзя изменять, если файл открыт")},
-        {"size 0", [](TDbfBr& d, const QString&) { d.Close(); d.AddFieldDefs(QStringLiteral("L"), DbfFieldType::Logical, 0, 0); },
+        {"size 0", [](DbfTable& d, const QString&) { d.close(); d.addField(QStringLiteral("L"), DbfFieldType::Logical, 0, 0); },
          QStringLiteral("AddFieldDefs: Недопустимый размер поля")},
-        {"precision", [](TDbfBr& d, const QString&) { d.Close(); d.AddFieldDefs(QStringLiteral("N"), DbfFieldType::Numeric, 4, 5); },
+        {"precision", [](DbfTable& d, const QString&) { d.close(); d.addField(QStringLiteral("N"), DbfFieldType::Numeric, 4, 5); },
          QStringLiteral("AddFieldDefs: Недопустимое значение FldPrecision")},
-        {"no defs", [](TDbfBr& d, const QString&) { d.Close(); d.CreateTable(); }, QStringLiteral("CreateTable: Не заданы описания полей")},
-        {"no name", [](TDbfBr&, const QString&) { TDbfBr other; other.AddFieldDefs(QStringLiteral("A"), DbfFieldType::Character, 0, 1); other.CreateTable(); },
+        {"no defs", [](DbfTable& d, const QString&) { d.close(); d.createTable(); }, QStringLiteral("CreateTable: Не заданы описания полей")},
+        {"no name", [](DbfTable&, const QString&) { DbfTable other; other.addField(QStringLiteral("A"), DbfFieldType::Character, 0, 1); other.createTable(); },
          QStringLiteral("CreateTable: Необходимо указать имя файла")},
-        {"bad type", [](TDbfBr& d, const QString& p) { d.Close(); d.SetTableName(p + QStringLiteral(".txt")); },
+        {"bad type", [](DbfTable& d, const QString& p) { d.close(); d.setTableName(p + QStringLiteral(".txt")); },
          QStringLiteral("TableName: Недопустимый тип файла")},
-        {"missing", [](TDbfBr& d, const QString& p) { d.Close(); d.SetTableName(p + QStringLiteral(".dbf")); d.Open(); },
+        {"missing", [](DbfTable& d, const QString& p) { d.close(); d.setTableName(p + QStringLiteral(".dbf")); d.open(); },
          QStringLiteral("Open: Не найден файл ") + path() + QStringLiteral(".dbf")},
     };
     for (const MisuseCase& c : cases) {
-        TDbfBr dbf;
+        DbfTable dbf;
         openFile(dbf, dbftest::rawDbf(kCodeAndName, {}, 38));
         try {
             c.action(dbf, path());

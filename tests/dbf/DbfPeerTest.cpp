@@ -1,6 +1,6 @@
 // Files written by the component, read back by an independent reader (Debian's python3-dbf).
 
-#include "files/dbf/TDbfBr.h"
+#include "files/dbf/DbfTable.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,7 +12,7 @@
 
 using files::DbfCodePage;
 using files::DbfFieldType;
-using files::TDbfBr;
+using files::DbfTable;
 
 namespace {
 
@@ -42,16 +42,16 @@ TEST_P(DbfPeer, ReadsTheFieldsValuesAndCodePageMark)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("SP_MNN.DBF"));
-    TDbfBr dbf;
-    dbf.SetTableName(path);
-    dbf.AddFieldDefs(QStringLiteral("name_mnn_rus"), DbfFieldType::Character, 0, 30);
-    dbf.AddFieldDefs(QStringLiteral("KO"), DbfFieldType::Numeric, 2, 10);
-    dbf.AddFieldDefs(QStringLiteral("CNT"), DbfFieldType::Numeric, 0, 5);
-    dbf.AddFieldDefs(QStringLiteral("DT"), DbfFieldType::Date, 0, 8);
-    dbf.AddFieldDefs(QStringLiteral("FL"), DbfFieldType::Logical, 0, 1);
-    dbf.AddFieldDefs(QStringLiteral("PRICE"), DbfFieldType::Float, 3, 12);
-    dbf.CreateTable();
-    dbf.CodePage(GetParam().page);
+    DbfTable dbf;
+    dbf.setTableName(path);
+    dbf.addField(QStringLiteral("name_mnn_rus"), DbfFieldType::Character, 0, 30);
+    dbf.addField(QStringLiteral("KO"), DbfFieldType::Numeric, 2, 10);
+    dbf.addField(QStringLiteral("CNT"), DbfFieldType::Numeric, 0, 5);
+    dbf.addField(QStringLiteral("DT"), DbfFieldType::Date, 0, 8);
+    dbf.addField(QStringLiteral("FL"), DbfFieldType::Logical, 0, 1);
+    dbf.addField(QStringLiteral("PRICE"), DbfFieldType::Float, 3, 12);
+    dbf.createTable();
+    dbf.writeCodePageMark(GetParam().page);
     const QStringList values[] = {
         {QStringLiteral("Ацетилсалициловая кислота"), QStringLiteral("12,5"), QStringLiteral("7"),
          QStringLiteral("01.02.2027"), QStringLiteral("yes"), QStringLiteral("1.5")},
@@ -60,12 +60,12 @@ TEST_P(DbfPeer, ReadsTheFieldsValuesAndCodePageMark)
          QStringLiteral("no"), QStringLiteral("1234.5678")},
     };
     for (const QStringList& record : values) {
-        dbf.Append();
+        dbf.append();
         for (int n = 1; n <= record.size(); ++n)
-            dbf.SetFieldData(n, record[n - 1]);
-        dbf.Post();
+            dbf.setFieldData(n, record[n - 1]);
+        dbf.post();
     }
-    dbf.Close();
+    dbf.close();
 
     const QJsonObject seen = readWithPeer(path, QString::fromLatin1(GetParam().peerCodepage));
     EXPECT_EQ(seen[u"mark"].toInt(), GetParam().mark);

@@ -45,7 +45,7 @@ protected:
         m_prompts.answerDate(actualVersion());
         m_dialogs.answerSource(1);
         m_dialogs.confirmRequest();
-        return loader().aLoadAcceptedExecute(selected);
+        return loader().load(selected);
     }
 
     void approve(const QString& ko, const QDateTime& moment)
@@ -212,7 +212,7 @@ TEST_F(AcceptedLoadTest, ADialogCancelledStopsBeforeTheService)
     };
     for (const auto& cancel : cancels) {
         cancel();
-        EXPECT_FALSE(loader().aLoadAcceptedExecute(std::nullopt).has_value());
+        EXPECT_FALSE(loader().load(std::nullopt).has_value());
     }
     EXPECT_TRUE(envelopes(QStringLiteral("GetAcceptedReq")).isEmpty());
     EXPECT_TRUE(approvedCopies().isEmpty());
@@ -228,7 +228,7 @@ TEST_F(AcceptedLoadTest, TheSelectedRequestGivesTheStartingDateAndSource)
     selected.dateVer = QDate(2026, 11, 15);
     m_prompts.answerDate(actualVersion());
     m_dialogs.answerSource(0);
-    EXPECT_FALSE(loader().aLoadAcceptedExecute(selected).has_value());
+    EXPECT_FALSE(loader().load(selected).has_value());
     ASSERT_EQ(m_prompts.entries().size(), 1);
     EXPECT_EQ(m_prompts.entries()[0].initial, QStringLiteral("2026-11-15"));
     EXPECT_EQ(m_dialogs.sourcePrompts, QStringList{QStringLiteral("Загрузить заявку для источника финансирования|региональный")});
@@ -248,7 +248,7 @@ TEST(ApprovalMoment, TheFormsOfTheDepartmentsMomentAreRead)
         {"вчера", QDateTime()},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(exchange::ParseApprovalMoment(QString::fromUtf8(c.text)), c.expected) << c.text;
+        EXPECT_EQ(exchange::parseApprovalMoment(QString::fromUtf8(c.text)), c.expected) << c.text;
 }
 
 TEST(ApprovalMoment, TheLatestNamedMomentCountsAndAnUnreadableOneIsAStructureError)

@@ -18,7 +18,7 @@ protected:
     CliTest()
     {
         m_settingsFile = m_dir.filePath(QStringLiteral("Parvenox.ini"));
-        core::WriteIniValue(m_settingsFile, QStringLiteral("DataBasePath"), m_db.path());
+        core::writeIniValue(m_settingsFile, QStringLiteral("DataBasePath"), m_db.path());
         {
             db::Statement address(m_db.database(), QStringLiteral("update SPARAMS set FVALUE=:URL where FIDENT='Stavrel-ServiceAdress'"));
             address.setText(QStringLiteral("URL"), m_service.url()).execute();

@@ -14,7 +14,7 @@ ExchangeFixture::ExchangeFixture()
     m_paths.settingsFile = m_dir.filePath(QStringLiteral("Parvenox.ini"));
     m_paths.siblingSettingsFile = m_dir.filePath(QStringLiteral("QUENDAL.INI"));
     m_paths.siblingDefaultDatabase = m_dir.filePath(QStringLiteral("QUENDAL.GDB"));
-    core::WriteIniValue(m_paths.settingsFile, core::DataModule::kDataBasePathKey, m_db.path());
+    core::writeIniValue(m_paths.settingsFile, core::DataModule::kDataBasePathKey, m_db.path());
     m_registry = std::make_unique<core::UserRegistry>(m_dir.filePath(QStringLiteral("registry.ini")));
     db::Statement address(m_db.database(), QStringLiteral("update SPARAMS set FVALUE=:URL where FIDENT='Stavrel-ServiceAdress'"));
     address.setText(QStringLiteral("URL"), m_service.url()).execute();
@@ -34,7 +34,7 @@ core::DataModule& ExchangeFixture::module()
     if (!m_module) {
         m_module = std::make_unique<core::DataModule>(m_prompts, m_dialogs, m_paths, *m_registry);
         m_module->setExitProcess([] {});
-        m_module->DataModuleCreate({QStringLiteral("parvenox")});
+        m_module->open({QStringLiteral("parvenox")});
         if (!m_module->database().isConnected() || m_module->terminationRequested())
             throw std::runtime_error("the program did not start on the demo database");
         m_prompts.clear();
@@ -126,7 +126,7 @@ qint64 ExchangeFixture::sendSummary(const QVector<QPair<int, QString>>& lines, c
                                  .arg(exchange::kServiceNamespace, body);
     exchange::HttpTransport transport;
     transport.setSettings({m_service.url(), {}, {}, {}, 10000});
-    const QString answer = transport.WSRequest(exchange::soapAction(QStringLiteral("SendReq")), envelope);
+    const QString answer = transport.post(exchange::soapAction(QStringLiteral("SendReq")), envelope);
     EXPECT_TRUE(answer.contains(QStringLiteral(">OK<"))) << answer.toStdString();
 
     QVector<QPair<int, QVariant>> stored;

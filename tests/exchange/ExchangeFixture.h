@@ -37,7 +37,7 @@ protected:
     exchange::DepartmentExchange& exchange();
 
     // Runs the reference update and returns its result.
-    bool update(bool atStartup = false) { return exchange().LoadSpravFromWS(atStartup); }
+    bool update(bool atStartup = false) { return exchange().updateReferences(atStartup); }
 
     // Statements on the program's connection; `exec` commits.
     void exec(const QString& sql, db::Statement::Bindings bindings = {});

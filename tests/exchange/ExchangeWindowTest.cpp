@@ -3,7 +3,7 @@
 #include "ui/exchange/DepartmentExchangeBinding.h"
 #include "ui/exchange/ExchangeProgressDialog.h"
 #include "support/ScriptedRequestDialogs.h"
-#include "ui/requests/TfmMain.h"
+#include "ui/requests/RequestsWindow.h"
 
 #include <QAction>
 #include "support/OffscreenApplication.h"
@@ -37,9 +37,9 @@ TEST_F(ExchangeWindowTest, TheFirstShowOfTheRequestsWindowBringsTheListsWithTheU
 {
     testsupport::ensureOffscreenApplication();
     exec(QStringLiteral("delete from REQLIST"));
-    ui::TfmMain window(module());
+    ui::RequestsWindow window(module());
     ui::bindDepartmentExchange(window);
-    ASSERT_TRUE(window.FormCreate());
+    ASSERT_TRUE(window.startUp());
     EXPECT_GT(scalar(QStringLiteral("select count(*) from REQLIST")).toInt(), 0);
     EXPECT_TRUE(m_prompts.texts().contains(QStringLiteral("Обновление справочников программы через интранет закончено.")))
         << m_prompts.texts().join(u'|').toStdString();
@@ -53,7 +53,7 @@ TEST_F(ExchangeWindowTest, TheFirstShowOfTheRequestsWindowBringsTheListsWithTheU
 TEST_F(ExchangeWindowTest, TheTransferCommandOfTheWindowAsksForTheDatesAndLoads)
 {
     testsupport::ensureOffscreenApplication();
-    ui::TfmMain window(module());
+    ui::RequestsWindow window(module());
     ui::bindDepartmentExchange(window);
     m_prompts.answerDate(QDate(2026, 1, 1));
     m_prompts.answerDate(QDate(2025, 12, 1));
@@ -69,13 +69,13 @@ TEST_F(ExchangeWindowTest, TheApprovedRequestLoadedByTheWindowsCommandIsSelected
     ASSERT_TRUE(update());
     sendSummary({{1, QStringLiteral("10")}});
     decide(QStringLiteral("approve"), {QStringLiteral("--ko"), QStringLiteral("1=7"), QStringLiteral("--at"), QStringLiteral("2026-12-20T11:30:00")});
-    ui::TfmMain window(module());
+    ui::RequestsWindow window(module());
     ui::bindDepartmentExchange(window);
     auto dialogs = std::make_unique<ScriptedRequestDialogs>();
     dialogs->answerSource(1);
     dialogs->confirmRequest();
     window.setRequestDialogs(std::move(dialogs));
-    window.BuildFind();
+    window.applyRequestFilter();
     m_prompts.clear();
     m_prompts.answerDate(actualVersion());
 

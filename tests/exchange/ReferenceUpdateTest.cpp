@@ -26,7 +26,7 @@ TEST_F(ReferenceUpdateTest, TheFirstRunBringsReferencesActualDatesAndAllowedList
     exec(QStringLiteral("delete from REQLIST"));
     exec(QStringLiteral("delete from SP_REQ"));
     exec(QStringLiteral("delete from SPARAMS where FIDENT starting with 'ActualDate_'"));
-    module().ReopenSprav();
+    module().reopenReferences();
 
     ASSERT_TRUE(update(true));
     EXPECT_TRUE(exchange().lastFailure().isEmpty()) << exchange().lastFailure().toStdString();
@@ -101,7 +101,7 @@ TEST_F(ReferenceUpdateTest, AStartupRunIsFullOnlyAfterAChangeLaterThanTheLastLoa
         const int listCallsBefore = static_cast<int>(envelopes(QStringLiteral("GetReqList")).size());
 
         exchange::ReferenceUpdate run(module(), m_prompts, exchange().transport());
-        ASSERT_TRUE(run.LoadSpravFromWS(c.atStartup));
+        ASSERT_TRUE(run.updateReferences(c.atStartup));
         EXPECT_EQ(run.wasFull(), c.full);
         // Always refreshed: justifications, record kinds, request dates.
         EXPECT_EQ(scalar(QStringLiteral("select DEL from SP_REQREASON where ID=1")).toString(), QStringLiteral("-"));

@@ -56,7 +56,7 @@ TEST_F(RequestStateTest, AnApprovedRequestRejectedLaterLosesItsCopyAndItsTimes)
     ASSERT_EQ(copies.size(), 1);
     const db::Dataset copy = rows(QStringLiteral("select NAME, USERID, LPU, LTYPE from REQUEST where ID=:ID"), {{QStringLiteral("ID"), copies[0]}});
     EXPECT_EQ(copy.value(0, 0).toString(),
-              requests::DefaultRequestName(module().settings(), QStringLiteral("Утверждённая "), actualPeriod(), actualVersion()));
+              requests::defaultRequestName(module().settings(), QStringLiteral("Утверждённая "), actualPeriod(), actualVersion()));
     EXPECT_EQ(copy.value(0, 0).toString(), QStringLiteral("Утверждённая 01.12 2027 год"));
     EXPECT_EQ(copy.value(0, 1).toString(), QStringLiteral("admin"));
     EXPECT_EQ(scalar(QStringLiteral("select KO from REQUEST_LS where REQUESTID=:ID and REQID=1"), {{QStringLiteral("ID"), copies[0]}}).toString(),

@@ -36,7 +36,7 @@ TEST(TransportPreparation, TakesTheAddressAndTheProxyWithItsCredentialsOnlyWhenA
     for (const auto& c : cases) {
         HttpTransport transport;
         transport.setSettings({QStringLiteral("old"), QStringLiteral("old"), QStringLiteral("old"), QStringLiteral("old"), 5000});
-        PrepareTransport(transport,
+        prepareTransport(transport,
                          settingsOf(QString::fromLatin1(c.address), QString::fromLatin1(c.proxy), QStringLiteral("proxyuser"), QStringLiteral("s3cret")),
                          kNoServiceAddress);
         EXPECT_EQ(transport.settings().url, QStringLiteral("http://dep.example/webservices"));
@@ -52,7 +52,7 @@ TEST(TransportPreparation, AnEmptyAddressStopsWithTheExchangesOwnMessage)
     for (const QString& message : {kNoAddressForReferenceUpdate, kNoServiceAddress}) {
         HttpTransport transport;
         try {
-            PrepareTransport(transport, settingsOf(QStringLiteral("  "), {}, {}, {}), message);
+            prepareTransport(transport, settingsOf(QStringLiteral("  "), {}, {}, {}), message);
             ADD_FAILURE() << "no error";
         } catch (const core::AppError& error) {
             EXPECT_EQ(error.message(), message);
@@ -69,11 +69,11 @@ TEST(TransportPreparation, ACallGoesThroughTheProxy)
     HttpTransport transport;
     transport.setSettings({{}, {}, {}, {}, 5000});
     const QByteArray proxyUrl = proxy.url().left(proxy.url().indexOf("/webservices"));
-    PrepareTransport(transport,
+    prepareTransport(transport,
                      settingsOf(QStringLiteral("http://127.0.0.1:1/webservices"), QString::fromLatin1(proxyUrl),
                                 QStringLiteral("user"), QStringLiteral("secret")),
                      kNoServiceAddress);
-    EXPECT_TRUE(transport.WSRequest(soapAction(QStringLiteral("Ping")), buildEnvelope(QStringLiteral("Ping"), {}))
+    EXPECT_TRUE(transport.post(soapAction(QStringLiteral("Ping")), buildEnvelope(QStringLiteral("Ping"), {}))
                     .contains(QStringLiteral("через прокси")));
 }
 
@@ -86,7 +86,7 @@ TEST(TransportPreparation, AWaitingCallPulsesItsWaitHandler)
     transport.setSettings({service.url(), {}, {}, {}, 10000});
     int pulses = 0;
     transport.setWaitHandler([&pulses] { ++pulses; });
-    transport.WSRequest(soapAction(QStringLiteral("GetActualReqDates")), buildEnvelope(QStringLiteral("GetActualReqDates"), {}));
+    transport.post(soapAction(QStringLiteral("GetActualReqDates")), buildEnvelope(QStringLiteral("GetActualReqDates"), {}));
     EXPECT_GE(pulses, 2);
 }
 

@@ -25,7 +25,7 @@ QString messageOf(const std::function<void()>& action)
 
 QString callDepartment(HttpTransport& transport, const QString& method, const SoapParameters& parameters)
 {
-    return transport.WSRequest(soapAction(method), buildEnvelope(method, parameters));
+    return transport.post(soapAction(method), buildEnvelope(method, parameters));
 }
 
 TEST(SoapEnvelope, HasTheFrameAndEscapesValues)
@@ -50,8 +50,8 @@ TEST(ServiceResponseReading, IgnoresPrefixesAndCaseAndTakesTheFirstOfTwins)
         "</ns2:GetSP_MNNResult></ns2:getsp_mnnRESPONSE></s:BODY></s:Envelope>"));
     const pugi::xml_node result = response.methodResult(QStringLiteral("GetSP_MNN"));
     ASSERT_TRUE(result);
-    EXPECT_EQ(nodeText(FindChildNode(result, QStringLiteral("запись"))), QStringLiteral("первая"));
-    EXPECT_FALSE(FindChildNode(result, QStringLiteral("x:Запись")));  // a prefixed name compares whole
+    EXPECT_EQ(nodeText(findChildNode(result, QStringLiteral("запись"))), QStringLiteral("первая"));
+    EXPECT_FALSE(findChildNode(result, QStringLiteral("x:Запись")));  // a prefixed name compares whole
 }
 
 TEST(ServiceResponseReading, FaultsAndMissingSectionsGiveTheirMessages)
@@ -77,11 +77,11 @@ TEST(ServiceResponseReading, FaultsAndMissingSectionsGiveTheirMessages)
 
 TEST(ServiceDates, ReadTheServiceForms)
 {
-    EXPECT_EQ(ParseServiceDateTime(QStringLiteral("2024-03-05T10:20:30")), QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30)));
-    EXPECT_EQ(ParseServiceDateTime(QStringLiteral("2024-03-05T10:20:30.123+03:00")), QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30)));
-    EXPECT_EQ(ParseServiceDate(QStringLiteral("2024-03-05")), QDate(2024, 3, 5));
-    EXPECT_EQ(ParseServiceDate(QStringLiteral("2024-03-05T00:00:00")), QDate(2024, 3, 5));
-    EXPECT_FALSE(ParseServiceDate(QStringLiteral("05.03.2024")).isValid());
+    EXPECT_EQ(parseServiceDateTime(QStringLiteral("2024-03-05T10:20:30")), QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30)));
+    EXPECT_EQ(parseServiceDateTime(QStringLiteral("2024-03-05T10:20:30.123+03:00")), QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30)));
+    EXPECT_EQ(parseServiceDate(QStringLiteral("2024-03-05")), QDate(2024, 3, 5));
+    EXPECT_EQ(parseServiceDate(QStringLiteral("2024-03-05T00:00:00")), QDate(2024, 3, 5));
+    EXPECT_FALSE(parseServiceDate(QStringLiteral("05.03.2024")).isValid());
 }
 
 class TransportTest : public ::testing::Test {
@@ -100,7 +100,7 @@ TEST_F(TransportTest, ACallReachesTheDepartmentWithItsActionAndReadsRussianRecor
     const pugi::xml_node result = response.methodResult(QStringLiteral("GetSP_ReqReason"));
     QStringList names;
     for (pugi::xml_node record = result.first_child(); record; record = record.next_sibling())
-        names.append(nodeText(FindChildNode(record, QStringLiteral("NAME"))));
+        names.append(nodeText(findChildNode(record, QStringLiteral("NAME"))));
     EXPECT_TRUE(names.contains(QStringLiteral("новый пациент"))) << names.join(u',').toStdString();
 }
 
@@ -109,7 +109,7 @@ TEST_F(TransportTest, AWrongPasswordComesBackAsTheServiceFault)
     const QString text = callDepartment(m_transport, QStringLiteral("GetSP_MNN"),
                                         {{QStringLiteral("LPU_ID"), QStringLiteral("0101001")},
                                          {QStringLiteral("Password"), QStringLiteral("wrong")}});
-    const QString message = messageOf([&] { ServiceResponse(text).GetResponseBody(); });
+    const QString message = messageOf([&] { ServiceResponse(text).responseBody(); });
     EXPECT_TRUE(message.startsWith(QStringLiteral("Сервис вернул ошибку!\r\n"))) << message.toStdString();
     EXPECT_GT(message.size(), QStringLiteral("Сервис вернул ошибку!\r\n").size());
 }
@@ -133,22 +133,22 @@ TEST(TransportStatus, A404IsAnErrorAndA500IsReadAsAnAnswer)
     testsupport::CannedHttpServer missing(404, "Not Found", "<html/>");
     HttpTransport transport;
     transport.setSettings({QString::fromLatin1(missing.url()), {}, {}, {}, 5000});
-    EXPECT_EQ(messageOf([&] { transport.WSRequest(QStringLiteral("x"), QStringLiteral("<a/>")); }),
+    EXPECT_EQ(messageOf([&] { transport.post(QStringLiteral("x"), QStringLiteral("<a/>")); }),
               QStringLiteral("Not Found (404) - '%1'").arg(QString::fromLatin1(missing.url())));
 
     testsupport::CannedHttpServer fault(500, "Internal Server Error",
                                         "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
                                         "<soap:Fault><faultstring>Сбой сервиса</faultstring></soap:Fault></soap:Body></soap:Envelope>");
     transport.setSettings({QString::fromLatin1(fault.url()), {}, {}, {}, 5000});
-    const QString text = transport.WSRequest(QStringLiteral("x"), QStringLiteral("<a/>"));
-    EXPECT_EQ(messageOf([&] { ServiceResponse(text).GetResponseBody(); }), QStringLiteral("Сервис вернул ошибку!\r\nСбой сервиса"));
+    const QString text = transport.post(QStringLiteral("x"), QStringLiteral("<a/>"));
+    EXPECT_EQ(messageOf([&] { ServiceResponse(text).responseBody(); }), QStringLiteral("Сервис вернул ошибку!\r\nСбой сервиса"));
 }
 
 TEST(TransportStatus, NobodyListeningIsANetworkErrorWithUrlAndAction)
 {
     HttpTransport transport;
     transport.setSettings({QStringLiteral("http://127.0.0.1:1/webservices"), {}, {}, {}, 2000});
-    const QString message = messageOf([&] { transport.WSRequest(QStringLiteral("urn:a/B"), QStringLiteral("<a/>")); });
+    const QString message = messageOf([&] { transport.post(QStringLiteral("urn:a/B"), QStringLiteral("<a/>")); });
     EXPECT_TRUE(message.endsWith(QStringLiteral(" - URL:http://127.0.0.1:1/webservices - SOAPAction:urn:a/B"))) << message.toStdString();
 }
 

@@ -3,8 +3,8 @@
 #include "ui/widgets/HintRouter.h"
 #include "ui/widgets/KeyedComboBox.h"
 #include "ui/widgets/TextLinesDialog.h"
-#include "ui/widgets/TfmColumns.h"
-#include "ui/widgets/TfmDblList.h"
+#include "ui/widgets/ColumnsDialog.h"
+#include "ui/widgets/TwoListChooser.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -94,11 +94,11 @@ private slots:
     {
         const QStringList all{QStringLiteral("Адрес"), QStringLiteral("Вес"), QStringLiteral("Дата"),
                               QStringLiteral("Фамилия")};
-        ui::TfmColumns dialog(all, {QStringLiteral("Фамилия")});
+        ui::ColumnsDialog dialog(all, {QStringLiteral("Фамилия")});
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Столбцы"));
-        ui::TfmDblList* list = dialog.dblList();
+        ui::TwoListChooser* list = dialog.dblList();
         QListWidget* left = list->availableList();
         QListWidget* right = list->chosenList();
         QCOMPARE(items(left), (QStringList{QStringLiteral("Адрес"), QStringLiteral("Вес"), QStringLiteral("Дата")}));
@@ -148,7 +148,7 @@ private slots:
 
     void columnChooserOkWithNothingChosenSaysSoAndStaysOpen()
     {
-        ui::TfmColumns dialog({QStringLiteral("Адрес"), QStringLiteral("Вес")}, {QStringLiteral("Вес")});
+        ui::ColumnsDialog dialog({QStringLiteral("Адрес"), QStringLiteral("Вес")}, {QStringLiteral("Вес")});
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QTest::mouseClick(dialog.dblList()->excludeAllButton(), Qt::LeftButton);

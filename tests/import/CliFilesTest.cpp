@@ -21,7 +21,7 @@ protected:
     CliFilesTest()
     {
         m_settingsFile = m_dir.filePath(QStringLiteral("Parvenox.ini"));
-        core::WriteIniValue(m_settingsFile, QStringLiteral("DataBasePath"), m_db.path());
+        core::writeIniValue(m_settingsFile, QStringLiteral("DataBasePath"), m_db.path());
         m_db.database().transaction().commit();
         // The embedded engine lets one process at a time use the file.
         m_db.database().disconnect();

@@ -87,7 +87,7 @@ TEST_F(ExportTest, ExportedReferencesLoadBackIntoAnotherDatabaseUnchanged)
     const QStringList tables = {QStringLiteral("S_TYPE"), QStringLiteral("S_SENDER"), QStringLiteral("S_ALC"),
                                 QStringLiteral("s_katl")};
     const QString folder = path(QStringLiteral("out/refs"));
-    EXPECT_EQ(files::ExportReferences(m_db.database(), folder, tables), 6);
+    EXPECT_EQ(files::exportReferences(m_db.database(), folder, tables), 6);
     QStringList written;
     for (const QString& table : tables)
         written << QDir(folder).filePath(table.toUpper() + QStringLiteral(".DBF"));
@@ -114,7 +114,7 @@ TEST_F(ExportTest, TheIndependentReaderSeesTheOemMarkFieldsAndValues)
 {
     seedReferences();
     const QString folder = path(QStringLiteral("out"));
-    files::ExportReferences(m_db.database(), folder, {QStringLiteral("S_ALC"), QStringLiteral("S_KATL")});
+    files::exportReferences(m_db.database(), folder, {QStringLiteral("S_ALC"), QStringLiteral("S_KATL")});
 
     const QJsonObject alc = readWithPeer(QDir(folder).filePath(QStringLiteral("S_ALC.DBF")));
     EXPECT_EQ(alc[u"mark"].toInt(), 38);
@@ -157,32 +157,32 @@ TEST_F(ExportTest, ColumnTypesMapToTheirFieldsAndNullsStayBlank)
                                row({"T", "C", 25, 0}),  row({"NOTE", "C", 255, 0}), row({"DEL", "C", 1, 0})};
     EXPECT_EQ(seen[u"fields"].toArray(), fields);
 
-    files::TDbfBr dbf;
-    dbf.SetTableName(file);
-    dbf.Open();
+    files::DbfTable dbf;
+    dbf.setTableName(file);
+    dbf.open();
     const QStringList first = {"1", "2", "3,00000", "1,50000", "12,50000", "01.02.2027", "10:20:30", QStringLiteral("заметка"), "-"};
-    for (int n = 1; n <= dbf.FieldCount(); ++n)
-        EXPECT_EQ(dbf.GetFieldData(n), first[n - 1]) << n;
-    dbf.Next();
-    for (int n = 1; n < dbf.FieldCount(); ++n)
-        EXPECT_EQ(dbf.GetFieldData(n), QString()) << n;
+    for (int n = 1; n <= dbf.fieldCount(); ++n)
+        EXPECT_EQ(dbf.fieldData(n), first[n - 1]) << n;
+    dbf.next();
+    for (int n = 1; n < dbf.fieldCount(); ++n)
+        EXPECT_EQ(dbf.fieldData(n), QString()) << n;
 }
 
 TEST_F(ExportTest, RefusesWithoutAFolderOrAKnownTableAndCountsNothingForNoTable)
 {
     try {
-        files::ExportReferences(m_db.database(), QStringLiteral(" "), {QStringLiteral("S_TYPE")});
+        files::exportReferences(m_db.database(), QStringLiteral(" "), {QStringLiteral("S_TYPE")});
         FAIL() << "no error";
     } catch (const core::AppError& error) {
         EXPECT_EQ(error.message(), QStringLiteral("Укажите имя файла для выгрузки!"));
     }
     try {
-        files::ExportReferences(m_db.database(), path(QStringLiteral("x")), {QStringLiteral("S_TYPE\" ; drop table S_TYPE")});
+        files::exportReferences(m_db.database(), path(QStringLiteral("x")), {QStringLiteral("S_TYPE\" ; drop table S_TYPE")});
         FAIL() << "no error";
     } catch (const core::AppError& error) {
         EXPECT_TRUE(error.message().startsWith(QStringLiteral("Таблицы \"S_TYPE\" ; drop")));
     }
-    EXPECT_EQ(files::ExportReferences(m_db.database(), path(QStringLiteral("y")), {}), 0);
+    EXPECT_EQ(files::exportReferences(m_db.database(), path(QStringLiteral("y")), {}), 0);
 }
 
 TEST(ExportTextTest, TypographyTheDosPageLacksBecomesPlain)

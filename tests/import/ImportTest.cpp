@@ -36,7 +36,7 @@ protected:
     files::ImportEnvironment environment()
     {
         return {m_db.database(), m_prompts, QStringLiteral("admin"), logFile(),
-                [this](const std::exception& error) { return m_handler.CheckConstraintText(error); }};
+                [this](const std::exception& error) { return m_handler.checkConstraintText(error); }};
     }
 
     files::ReferenceImport import() { return files::ReferenceImport(environment(), m_progress); }
@@ -365,14 +365,14 @@ TEST_F(ImportTest, AStopRequestEndsTheLoadAfterTheCurrentRecord)
 TEST(ImportRightsTest, OnlyTheAdministratorLoads)
 {
     core::RunState state;
-    state.CurrentUserRole = QStringLiteral("b");
+    state.role = QStringLiteral("b");
     try {
         files::ReferenceImport::requireAdministrator(state);
         FAIL() << "no error";
     } catch (const core::AppError& error) {
         EXPECT_EQ(error.message(), QStringLiteral("Загрузку данных может делать только администратор!"));
     }
-    state.CurrentUserRole = QStringLiteral("a");
+    state.role = QStringLiteral("a");
     EXPECT_NO_THROW(files::ReferenceImport::requireAdministrator(state));
 }
 

@@ -2,7 +2,7 @@
 
 #include "db/Database.h"
 #include "db/Statement.h"
-#include "files/dbf/TDbfBr.h"
+#include "files/dbf/DbfTable.h"
 #include "files/import/ImportProgress.h"
 
 #include <QFile>
@@ -28,21 +28,21 @@ struct Field {
 inline void writeDbf(const QString& path, const std::vector<Field>& fields, const QVector<QStringList>& records,
                      files::DbfCodePage page = files::DbfCodePage::Oem, const QVector<int>& deleted = {})
 {
-    files::TDbfBr dbf;
-    dbf.SetTableName(path);
+    files::DbfTable dbf;
+    dbf.setTableName(path);
     for (const Field& field : fields)
-        dbf.AddFieldDefs(QString::fromLatin1(field.name), field.type, field.decimals, field.size);
-    dbf.CreateTable();
-    dbf.CodePage(page);
-    dbf.Close();
-    dbf.Open();
+        dbf.addField(QString::fromLatin1(field.name), field.type, field.decimals, field.size);
+    dbf.createTable();
+    dbf.writeCodePageMark(page);
+    dbf.close();
+    dbf.open();
     for (int r = 0; r < records.size(); ++r) {
-        dbf.Append();
+        dbf.append();
         for (int n = 1; n <= records[r].size(); ++n)
-            dbf.SetFieldData(n, records[r][n - 1]);
-        dbf.Post();
+            dbf.setFieldData(n, records[r][n - 1]);
+        dbf.post();
     }
-    dbf.Close();
+    dbf.close();
     if (deleted.isEmpty())
         return;
     // The component has no deletion of its own: the mark is the record's first byte.

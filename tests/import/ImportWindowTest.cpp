@@ -5,8 +5,8 @@
 #include "core/IniFile.h"
 #include "reports/OfficeDocumentOpener.h"
 #include "support/TestDatabase.h"
-#include "ui/files/TfmImport.h"
-#include "ui/files/TfmSprExp.h"
+#include "ui/files/ImportWindow.h"
+#include "ui/files/ReferenceExportDialog.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -62,63 +62,63 @@ void ImportWindowTest::loadsTheChosenFileAndShowsTheResult()
     const QString file = m_dir->filePath(QStringLiteral("S_TYPE.DBF"));
     importtest::writeDbf(file, {{"TYPEID", files::DbfFieldType::Character, 10}, {"NAME", files::DbfFieldType::Character, 30}},
                          {{"1", QStringLiteral("Новый")}, {"2", QStringLiteral("Второй")}});
-    ui::TfmImport window(module(), false);
+    ui::ImportWindow window(module(), false);
     window.show();
     QCOMPARE(window.windowTitle(), QStringLiteral("Загрузка данных из файла"));
-    QVERIFY(window.rbDatabase->isChecked());
-    QCOMPARE(window.lblFile->text(), QStringLiteral("Укажите папку, из которой будут загружены данные"));
-    QVERIFY(window.DirectoryEdit1->isVisible());
-    QVERIFY(!window.FilenameEdit1->isVisible());
-    QCOMPARE(window.lblAdded->text(), QStringLiteral("0"));
+    QVERIFY(window.databaseRadio->isChecked());
+    QCOMPARE(window.fileLabel->text(), QStringLiteral("Укажите папку, из которой будут загружены данные"));
+    QVERIFY(window.folderEdit->isVisible());
+    QVERIFY(!window.fileEdit->isVisible());
+    QCOMPARE(window.addedLabel->text(), QStringLiteral("0"));
 
-    QTest::mouseClick(window.rbSprav, Qt::LeftButton);
-    QCOMPARE(window.lblFile->text(), QStringLiteral("Укажите файл, из которого будут загружены данные"));
-    QVERIFY(window.FilenameEdit1->isVisible());
-    window.FilenameEdit1->setText(file);
+    QTest::mouseClick(window.referencesRadio, Qt::LeftButton);
+    QCOMPARE(window.fileLabel->text(), QStringLiteral("Укажите файл, из которого будут загружены данные"));
+    QVERIFY(window.fileEdit->isVisible());
+    window.fileEdit->setText(file);
     prompts().answer(core::PromptButton::Ok);
-    QTest::mouseClick(window.btnStart, Qt::LeftButton);
+    QTest::mouseClick(window.startButton, Qt::LeftButton);
 
-    QCOMPARE(window.lblAdded->text(), QStringLiteral("1"));
-    QCOMPARE(window.lblUpdated->text(), QStringLiteral("1"));
-    QCOMPARE(window.lblErrors->text(), QStringLiteral("0"));
-    QCOMPARE(window.lblPercent->text(), QStringLiteral("100%"));
-    QCOMPARE(window.lblResult->text(), QStringLiteral("Результаты загрузки (всего записей: 2):"));
-    QVERIFY(window.mResult->toPlainText().contains(QStringLiteral("Обновлено записей: 1")));
-    QCOMPARE(window.btnStart->text(), QStringLiteral("Загрузить"));
-    QVERIFY(window.btnClose->isEnabled());
+    QCOMPARE(window.addedLabel->text(), QStringLiteral("1"));
+    QCOMPARE(window.updatedLabel->text(), QStringLiteral("1"));
+    QCOMPARE(window.errorsLabel->text(), QStringLiteral("0"));
+    QCOMPARE(window.percentLabel->text(), QStringLiteral("100%"));
+    QCOMPARE(window.resultLabel->text(), QStringLiteral("Результаты загрузки (всего записей: 2):"));
+    QVERIFY(window.resultText->toPlainText().contains(QStringLiteral("Обновлено записей: 1")));
+    QCOMPARE(window.startButton->text(), QStringLiteral("Загрузить"));
+    QVERIFY(window.closeButton->isEnabled());
     QCOMPARE(prompts().last().text, QStringLiteral("Сохранить изменения?"));
     QCOMPARE(importtest::scalar(*m_db->openSecondConnection(), QStringLiteral("select NAME from S_TYPE where TYPEID='1'")).toString(),
              QStringLiteral("Новый"));
 
-    QTest::mouseClick(window.btnClose, Qt::LeftButton);
+    QTest::mouseClick(window.closeButton, Qt::LeftButton);
     QVERIFY(!window.isVisible());
-    QCOMPARE(core::ReadIniValue(module().paths().settingsFile, QStringLiteral("FilenameEdit1_Text"), {}, QStringLiteral("TfmImport")),
+    QCOMPARE(core::readIniValue(module().paths().settingsFile, QStringLiteral("FilenameEdit1_Text"), {}, QStringLiteral("ImportWindow")),
              file);
 }
 
 void ImportWindowTest::refusesAMissingFileAndOpensTheLogOnlyWhenItExists()
 {
-    ui::TfmImport window(module(), false);
+    ui::ImportWindow window(module(), false);
     testsupport::RecordingOpener opener;
     window.setDocumentOpener(&opener);
     window.show();
     const QString log = m_dir->filePath(QStringLiteral("Import_log.txt"));
 
-    QTest::mouseClick(window.btnJournal, Qt::LeftButton);
+    QTest::mouseClick(window.logButton, Qt::LeftButton);
     QCOMPARE(prompts().last().text, QStringLiteral("Файл журнала \"%1\" не найден!").arg(log));
     QVERIFY(opener.opened.isEmpty());
 
-    QTest::mouseClick(window.rbSprav, Qt::LeftButton);
-    window.FilenameEdit1->clear();
-    QTest::mouseClick(window.btnStart, Qt::LeftButton);
+    QTest::mouseClick(window.referencesRadio, Qt::LeftButton);
+    window.fileEdit->clear();
+    QTest::mouseClick(window.startButton, Qt::LeftButton);
     QCOMPARE(prompts().last().text, QStringLiteral("Укажите имя файла для загрузки!"));
-    QCOMPARE(window.btnStart->text(), QStringLiteral("Загрузить"));
+    QCOMPARE(window.startButton->text(), QStringLiteral("Загрузить"));
     QVERIFY(!window.loaded());
 
     QFile file(log);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
-    QTest::mouseClick(window.btnJournal, Qt::LeftButton);
+    QTest::mouseClick(window.logButton, Qt::LeftButton);
     QCOMPARE(opener.opened, QStringList{log});
 }
 
@@ -129,7 +129,7 @@ void ImportWindowTest::automaticModeLoadsTheImportFolderWithoutTheUser()
     importtest::writeDbf(file, {{"TYPEID", files::DbfFieldType::Character, 10}, {"NAME", files::DbfFieldType::Character, 30}},
                          {{"7", QStringLiteral("Седьмой")}});
     int splashHidden = 0;
-    ui::TfmImport::runAutomatic(module(), [&splashHidden] { ++splashHidden; });
+    ui::ImportWindow::runAutomatic(module(), [&splashHidden] { ++splashHidden; });
 
     QCOMPARE(splashHidden, 1);
     QCOMPARE(prompts().texts(), QStringList{QStringLiteral("Автоматическая загрузка справочников закончена.")});
@@ -141,24 +141,24 @@ void ImportWindowTest::automaticModeLoadsTheImportFolderWithoutTheUser()
 void ImportWindowTest::exportWritesTheCheckedReferencesAndRemembersTheFolder()
 {
     const QString folder = m_dir->filePath(QStringLiteral("export"));
-    ui::TfmSprExp dialog(module());
+    ui::ReferenceExportDialog dialog(module());
     dialog.show();
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Выгрузка данных справочников"));
     QCOMPARE(dialog.chkTables.size(), 9);
     QCOMPARE(dialog.chkTables[0]->text(), QStringLiteral("Вид алкогольной продукции"));
-    QCOMPARE(dialog.DirectoryEdit1->text(), ui::TfmSprExp::defaultFolder());
+    QCOMPARE(dialog.folderEdit->text(), ui::ReferenceExportDialog::defaultFolder());
 
-    dialog.DirectoryEdit1->setText(folder);
-    QTest::mouseClick(dialog.btnOK, Qt::LeftButton);  // nothing checked
+    dialog.folderEdit->setText(folder);
+    QTest::mouseClick(dialog.okButton, Qt::LeftButton);  // nothing checked
     QCOMPARE(prompts().last().text, QStringLiteral("Выгружено записей: 0"));
     QCOMPARE(prompts().last().title, QStringLiteral("Сообщение"));
 
-    ui::TfmSprExp again(module());
-    QCOMPARE(again.DirectoryEdit1->text(), folder);
+    ui::ReferenceExportDialog again(module());
+    QCOMPARE(again.folderEdit->text(), folder);
     again.show();
     again.chkTables[0]->setChecked(true);
     again.chkTables[1]->setChecked(true);
-    QTest::mouseClick(again.btnOK, Qt::LeftButton);
+    QTest::mouseClick(again.okButton, Qt::LeftButton);
     QCOMPARE(prompts().last().text, QStringLiteral("Выгружено записей: 1"));
     QVERIFY(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("S_TYPE.DBF"))));
     QVERIFY(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("S_SUBJECT.DBF"))));

@@ -42,8 +42,8 @@ public:
     {
         module.database().connect(database.database().params());
         module.database().transaction().start();
-        module.state().CurrentUserName = QStringLiteral("admin");
-        module.state().CurrentUserRole = role;
+        module.state().userName = QStringLiteral("admin");
+        module.state().role = role;
         module.setExitProcess([] {});
     }
 

@@ -29,11 +29,11 @@ TEST(DemoRequests, EachUserFindsRequestsWithQuantitiesAndReasons)
     EXPECT_LT(filled, lines);
 
     core::RunState doctor;
-    doctor.CurrentUserName = QStringLiteral("vrach");
-    doctor.CurrentUserRole = QStringLiteral("v");
-    doctor.CurrentUserLpu = requestseed::kDemoLpu;
+    doctor.userName = QStringLiteral("vrach");
+    doctor.role = QStringLiteral("v");
+    doctor.institutionId = requestseed::kDemoLpu;
     core::grid::GridQuery list(database, requests::requestListSql());
-    const requests::RequestFilter filter = requests::BuildFind(doctor, QStringLiteral("0"));
+    const requests::RequestFilter filter = requests::buildRequestFilter(doctor, QStringLiteral("0"));
     list.setLine(requests::kRequestFilterLine, filter.line);
     for (const auto& [name, value] : filter.bindings)
         list.bind(name, value);

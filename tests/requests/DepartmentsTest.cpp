@@ -57,7 +57,7 @@ TEST_F(DepartmentsTest, TheAdministratorAddsRenamesAndDeletes)
 TEST_F(DepartmentsTest, ADepartmentThatUsersBelongToIsNotDeleted)
 {
     Departments departments(context());
-    const qint64 therapy = m_state.CurrentUserPodrId.toLongLong();
+    const qint64 therapy = m_state.departmentId.toLongLong();
     EXPECT_EQ(departments.usersOf(therapy), (QStringList{QStringLiteral("admin"), QStringLiteral("zavotd")}));
     try {
         departments.remove({therapy, QStringLiteral("Терапевтическое отделение"), requestseed::kDemoLpu});

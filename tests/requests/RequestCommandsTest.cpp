@@ -75,7 +75,7 @@ TEST_F(RequestCommandsTest, NewRequestTakesTheLatestActualPeriodAndEveryMedicine
     const std::optional<qint64> id = commands([&updates](bool atStartup) {
         updates << atStartup;
         return true;
-    }).aNewExecute();
+    }).create();
 
     ASSERT_EQ(id, 42);
     EXPECT_EQ(updates, QList<bool>{false});
@@ -106,16 +106,16 @@ TEST_F(RequestCommandsTest, NewRequestTakesTheLatestActualPeriodAndEveryMedicine
 TEST_F(RequestCommandsTest, WithoutAnUpdateWiredInCreationGoesOnAndCancellingWritesNothing)
 {
     m_dialogs.answerSource(0);
-    EXPECT_EQ(commands().aNewExecute(), std::nullopt);
+    EXPECT_EQ(commands().create(), std::nullopt);
     m_dialogs.answerSource(2);
     m_dialogs.cancelRequest();
-    EXPECT_EQ(commands().aNewExecute(), std::nullopt);
+    EXPECT_EQ(commands().create(), std::nullopt);
     EXPECT_EQ(count(QStringLiteral("select count(*) from REQUEST")), 0);
     EXPECT_TRUE(journal().isEmpty());
     // "Не обновлять справочники": the update is not run.
     m_dialogs.answerSource(0);
     bool updated = false;
-    commands([&updated](bool) { return updated = true; }, false).aNewExecute();
+    commands([&updated](bool) { return updated = true; }, false).create();
     EXPECT_FALSE(updated);
 }
 
@@ -123,11 +123,11 @@ TEST_F(RequestCommandsTest, ASourceTheDepartmentClosedIsRefused)
 {
     setParam("ActualDate_Ver_BSK", "");
     m_dialogs.answerSource(7);
-    EXPECT_EQ(testsupport::refusalOf([&] { commands().aNewExecute(); }),
+    EXPECT_EQ(testsupport::refusalOf([&] { commands().create(); }),
               QStringLiteral("Департамент не установил дату актуальности для источника финансирования \"БСК\""));
     setParam("ActualDate_Req_Reg", "");
     m_dialogs.answerSource(2);
-    EXPECT_EQ(testsupport::refusalOf([&] { commands().aNewExecute(); }),
+    EXPECT_EQ(testsupport::refusalOf([&] { commands().create(); }),
               QStringLiteral("На данный момент Департаментом запрещено вводить новые заявки для этого источника финансирования!"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from REQUEST")), 0);
 }
@@ -139,7 +139,7 @@ TEST_F(RequestCommandsTest, ASecondRequestOfTheSamePeriodVersionAndSourceIsRefus
     m_dialogs.answerSource(2);
     m_dialogs.confirmRequest();
     try {
-        commands().aNewExecute();
+        commands().create();
         FAIL() << "the second request was created";
     } catch (const RequestExistsError& error) {
         EXPECT_EQ(error.existingId(), 7);
@@ -159,7 +159,7 @@ TEST_F(RequestCommandsTest, TwoWorkstationsTakingTheSameNumberUndoTheSecondComma
 
     m_dialogs.answerSource(1);
     m_dialogs.confirmRequest();
-    EXPECT_THROW(commands().aNewExecute(), db::DbError);
+    EXPECT_THROW(commands().create(), db::DbError);
     EXPECT_EQ(lines(6), 0);
     EXPECT_TRUE(journal().isEmpty());
     EXPECT_EQ(m_prompts.busyDepth(), 0);
@@ -175,7 +175,7 @@ TEST_F(RequestCommandsTest, CopyCarriesQuantitiesAndReasonsAndKeepsDroppedMedici
     addLine(database(), 1, 2, 5, 1);    // the new list dropped it
     addLine(database(), 1, 3, 0, 1);    // dropped, and nothing to carry
     m_dialogs.confirmRequest();
-    const std::optional<qint64> id = commands().aCopyExecute(row(1));
+    const std::optional<qint64> id = commands().copy(row(1));
 
     ASSERT_EQ(id, 2);
     ASSERT_EQ(m_dialogs.shown.size(), 1);
@@ -212,7 +212,7 @@ TEST_F(RequestCommandsTest, CopyOntoItselfIsRefused)
 {
     addRequest(database(), {.id = 3, .ltype = 1});
     m_dialogs.confirmRequest();
-    EXPECT_EQ(testsupport::refusalOf([&] { commands().aCopyExecute(row(3)); }), QStringLiteral("Эта заявка является исходной для копирования!"));
+    EXPECT_EQ(testsupport::refusalOf([&] { commands().copy(row(3)); }), QStringLiteral("Эта заявка является исходной для копирования!"));
     EXPECT_TRUE(journal().isEmpty());
 }
 
@@ -226,7 +226,7 @@ TEST_F(RequestCommandsTest, CopyOverAnotherRequestAsksAndReplacesOnlyItsLines)
 
     m_dialogs.confirmRequest();
     m_prompts.cancelNext();
-    EXPECT_EQ(commands().aCopyExecute(row(1)), std::nullopt);
+    EXPECT_EQ(commands().copy(row(1)), std::nullopt);
     ASSERT_EQ(m_prompts.entries().size(), 1);
     EXPECT_EQ(m_prompts.last().title, QStringLiteral("Запрос"));
     EXPECT_EQ(m_prompts.last().text, QStringLiteral("Для этого пользователя уже добавлена заявка для источника финансирования "
@@ -235,7 +235,7 @@ TEST_F(RequestCommandsTest, CopyOverAnotherRequestAsksAndReplacesOnlyItsLines)
 
     m_dialogs.confirmRequest();
     m_prompts.answer(core::PromptButton::Ok);
-    EXPECT_EQ(commands().aCopyExecute(row(1)), 2);
+    EXPECT_EQ(commands().copy(row(1)), 2);
     EXPECT_EQ(row(2).name, QStringLiteral("Прежнее имя"));
     EXPECT_EQ(lineValue(2, 1, "KO").toDouble(), 7.0);
     EXPECT_FALSE(lineValue(2, 4, "KO").isValid());
@@ -255,7 +255,7 @@ class RequestDeleteRefusalTest : public RequestCommandsTest, public ::testing::W
 TEST_P(RequestDeleteRefusalTest, StatesOfTheDepartmentForbidDeletion)
 {
     addRequest(database(), GetParam().request);
-    EXPECT_EQ(testsupport::refusalOf([&] { commands().aDelExecute(row(GetParam().request.id)); }), QString::fromUtf8(GetParam().message));
+    EXPECT_EQ(testsupport::refusalOf([&] { commands().remove(row(GetParam().request.id)); }), QString::fromUtf8(GetParam().message));
     EXPECT_EQ(count(QStringLiteral("select count(*) from REQUEST")), 1);
     EXPECT_TRUE(m_prompts.entries().isEmpty());
 }
@@ -282,11 +282,11 @@ TEST_F(RequestCommandsTest, ARejectedDepartmentRequestIsDeletedWithItsLinesAfter
     requestseed::addListLines(database(), request, 1);
 
     m_prompts.cancelNext();
-    EXPECT_FALSE(commands().aDelExecute(row(9)));
+    EXPECT_FALSE(commands().remove(row(9)));
     EXPECT_EQ(lines(9), 18);
 
     m_prompts.answer(core::PromptButton::Ok);
-    EXPECT_TRUE(commands().aDelExecute(row(9)));
+    EXPECT_TRUE(commands().remove(row(9)));
     EXPECT_EQ(m_prompts.last().title, QStringLiteral("Подтверждение удаления"));
     EXPECT_EQ(m_prompts.last().text, QStringLiteral("Удалить заявку вместе со всеми ее лекарствами?"));
     EXPECT_EQ(m_prompts.last().icon, core::PromptIcon::Warning);
@@ -300,7 +300,7 @@ TEST_F(RequestCommandsTest, ARequestWithALongNameIsDeletedAndNamedByTheStartOfIt
     const QString name = QString(60, u'Я');
     addRequest(database(), {.id = 9, .name = name});
     m_prompts.answer(core::PromptButton::Ok);
-    EXPECT_TRUE(commands().aDelExecute(row(9)));
+    EXPECT_TRUE(commands().remove(row(9)));
     EXPECT_EQ(journal(), QStringList{QStringLiteral("vrach|D|REQUEST|%1|<null>").arg(name.left(50))});
 }
 

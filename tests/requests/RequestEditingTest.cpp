@@ -30,7 +30,7 @@ protected:
     bool guard(qint64 id)
     {
         const RequestRow request = row(id);
-        return CheckRequestEdit(context(), &request);
+        return checkRequestEdit(context(), &request);
     }
 };
 
@@ -42,7 +42,7 @@ TEST_F(RequestEditingTest, TheGuardRefusesWhatTheDepartmentApprovedOrAccepted)
               QStringLiteral("Эту заявку редактировать нельзя, так как она уже была утверждена Департаментом!"));
     EXPECT_EQ(testsupport::refusalOf([&] { guard(2); }),
               QStringLiteral("Эту заявку редактировать нельзя, так как она уже была принята к рассмотрению Департаментом!"));
-    EXPECT_TRUE(CheckRequestEdit(context(), nullptr));
+    EXPECT_TRUE(checkRequestEdit(context(), nullptr));
     EXPECT_TRUE(m_prompts.entries().isEmpty());
 }
 

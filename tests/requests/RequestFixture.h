@@ -19,11 +19,11 @@ protected:
     void logIn(const char* name, const char* role)
     {
         m_state = core::RunState();
-        m_state.CurrentUserName = QString::fromLatin1(name);
-        m_state.CurrentUserRole = QString::fromLatin1(role);
-        m_state.CurrentUserLpu = requestseed::kDemoLpu;
-        m_state.CurrentUserPodrId = requestseed::scalar(database(), QStringLiteral("select PODRID from SP_USER where NAME=:N"),
-                                                        {{QStringLiteral("N"), m_state.CurrentUserName}})
+        m_state.userName = QString::fromLatin1(name);
+        m_state.role = QString::fromLatin1(role);
+        m_state.institutionId = requestseed::kDemoLpu;
+        m_state.departmentId = requestseed::scalar(database(), QStringLiteral("select PODRID from SP_USER where NAME=:N"),
+                                                        {{QStringLiteral("N"), m_state.userName}})
                                         .toString();
         reloadSettings();
     }

@@ -34,11 +34,11 @@ protected:
     core::RunState user(const char* name, const char* role)
     {
         core::RunState state;
-        state.CurrentUserName = QString::fromLatin1(name);
-        state.CurrentUserRole = QString::fromLatin1(role);
-        state.CurrentUserLpu = requestseed::kDemoLpu;
-        state.CurrentUserPodrId = requestseed::scalar(m_db.database(), QStringLiteral("select PODRID from SP_USER where NAME=:N"),
-                                                      {{QStringLiteral("N"), state.CurrentUserName}})
+        state.userName = QString::fromLatin1(name);
+        state.role = QString::fromLatin1(role);
+        state.institutionId = requestseed::kDemoLpu;
+        state.departmentId = requestseed::scalar(m_db.database(), QStringLiteral("select PODRID from SP_USER where NAME=:N"),
+                                                      {{QStringLiteral("N"), state.userName}})
                                       .toString();
         return state;
     }
@@ -46,7 +46,7 @@ protected:
     QList<qint64> listed(const core::RunState& state, const QString& source)
     {
         core::grid::GridQuery query(m_db.database(), requestListSql());
-        const RequestFilter filter = BuildFind(state, source);
+        const RequestFilter filter = buildRequestFilter(state, source);
         query.setLine(kRequestFilterLine, filter.line);
         for (const auto& [name, value] : filter.bindings)
             query.bind(name, value);
@@ -66,7 +66,7 @@ TEST_F(RequestListTest, ADoctorSeesTheirOwnRequestsOfTheirInstitution)
     EXPECT_EQ(listed(doctor, QStringLiteral("0")), (QList<qint64>{1, 2}));
     EXPECT_EQ(listed(doctor, QStringLiteral("1")), (QList<qint64>{1}));
     EXPECT_EQ(listed(doctor, QStringLiteral("7")), (QList<qint64>{}));
-    EXPECT_EQ(BuildFind(doctor, QStringLiteral("1")).line,
+    EXPECT_EQ(buildRequestFilter(doctor, QStringLiteral("1")).line,
               QStringLiteral("where Request.userid=:USERID and REQUEST.LPU=:LPU and Request.LTYPE=:LTYPE"));
 }
 
@@ -76,7 +76,7 @@ TEST_F(RequestListTest, AHeadOfDepartmentSeesTheDepartmentsRequests)
     EXPECT_EQ(listed(head, QStringLiteral("0")), (QList<qint64>{4, 3}));  // newest period first
     EXPECT_EQ(listed(head, QStringLiteral("7")), (QList<qint64>{4}));
     core::RunState withoutDepartment = head;
-    withoutDepartment.CurrentUserPodrId.clear();
+    withoutDepartment.departmentId.clear();
     EXPECT_EQ(listed(withoutDepartment, QStringLiteral("0")), (QList<qint64>{}));
 }
 
@@ -85,13 +85,13 @@ TEST_F(RequestListTest, TheAdministratorSeesTheWholeInstitutionOrderedByPeriodVe
     const core::RunState admin = user("admin", "a");
     EXPECT_EQ(listed(admin, QStringLiteral("0")), (QList<qint64>{1, 2, 4, 3}));
     EXPECT_EQ(listed(admin, QStringLiteral("2")), (QList<qint64>{2}));
-    EXPECT_EQ(BuildFind(admin, QStringLiteral("0")).line, QStringLiteral("where REQUEST.LPU=:LPU"));
+    EXPECT_EQ(buildRequestFilter(admin, QStringLiteral("0")).line, QStringLiteral("where REQUEST.LPU=:LPU"));
 }
 
 TEST_F(RequestListTest, AUserWithoutAnInstitutionSeesNothing)
 {
     core::RunState admin = user("admin", "a");
-    admin.CurrentUserLpu.clear();
+    admin.institutionId.clear();
     EXPECT_EQ(listed(admin, QStringLiteral("0")), (QList<qint64>{}));
 }
 
@@ -114,7 +114,7 @@ TEST_F(RequestListTest, RowsCarryTheDepartmentTheRejectionTextAndTheFileMark)
 
     const core::RunState admin = user("admin", "a");
     core::grid::GridQuery query(database, requestListSql());
-    const RequestFilter filter = BuildFind(admin, QStringLiteral("1"));
+    const RequestFilter filter = buildRequestFilter(admin, QStringLiteral("1"));
     query.setLine(kRequestFilterLine, filter.line);
     for (const auto& [name, value] : filter.bindings)
         query.bind(name, value);
@@ -139,12 +139,12 @@ TEST_F(RequestListTest, VersionLabelCountsTheVersionsOfTheMonthInTheAllowedLists
                               "insert into REQLIST (DATE_REQ, DATE_VER, LTYPE, REQID, CENA) values ('2027-01-01', :V, 1, 1, 10)"),
                           {{QStringLiteral("V"), QString::fromLatin1(version)}});
     const QDate period(2027, 1, 1);
-    EXPECT_EQ(VersionLabel(database, period, QDate(2026, 12, 1), QStringLiteral("1")), QStringLiteral("декабрь"));
-    EXPECT_EQ(VersionLabel(database, period, QDate(2026, 12, 10), QStringLiteral("1")), QStringLiteral("декабрь 2"));
-    EXPECT_EQ(VersionLabel(database, period, QDate(2026, 12, 20), QStringLiteral("1")), QStringLiteral("декабрь 3"));
+    EXPECT_EQ(versionLabel(database, period, QDate(2026, 12, 1), QStringLiteral("1")), QStringLiteral("декабрь"));
+    EXPECT_EQ(versionLabel(database, period, QDate(2026, 12, 10), QStringLiteral("1")), QStringLiteral("декабрь 2"));
+    EXPECT_EQ(versionLabel(database, period, QDate(2026, 12, 20), QStringLiteral("1")), QStringLiteral("декабрь 3"));
     // Another source has one version in that month.
-    EXPECT_EQ(VersionLabel(database, period, QDate(2026, 12, 1), QStringLiteral("2")), QStringLiteral("декабрь"));
-    EXPECT_EQ(VersionLabel(database, period, QDate(2026, 12, 15), QStringLiteral("1")), QString());
+    EXPECT_EQ(versionLabel(database, period, QDate(2026, 12, 1), QStringLiteral("2")), QStringLiteral("декабрь"));
+    EXPECT_EQ(versionLabel(database, period, QDate(2026, 12, 15), QStringLiteral("1")), QString());
 }
 
 }  // namespace

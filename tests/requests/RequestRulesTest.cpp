@@ -37,23 +37,23 @@ core::SettingsList settingsWith(std::initializer_list<std::pair<const char*, con
 
 }  // namespace
 
-TEST(DefaultRequestName, DayAndMonthOfTheVersionAndTheYearOfThePeriod)
+TEST(defaultRequestName, DayAndMonthOfTheVersionAndTheYearOfThePeriod)
 {
     const core::SettingsList none;
-    EXPECT_EQ(DefaultRequestName(none, {}, QDate(2019, 1, 1), QDate(2019, 3, 1)), QStringLiteral("01.03 2019 год"));
-    EXPECT_EQ(DefaultRequestName(none, QStringLiteral("Итоговая "), QDate(2020, 1, 1), QDate(2019, 12, 15)),
+    EXPECT_EQ(defaultRequestName(none, {}, QDate(2019, 1, 1), QDate(2019, 3, 1)), QStringLiteral("01.03 2019 год"));
+    EXPECT_EQ(defaultRequestName(none, QStringLiteral("Итоговая "), QDate(2020, 1, 1), QDate(2019, 12, 15)),
               QStringLiteral("Итоговая 15.12 2020 год"));
 }
 
-TEST(DefaultRequestName, WithoutAVersionTheSettingStandsInAndWithoutThatTooTheNameIsEmpty)
+TEST(defaultRequestName, WithoutAVersionTheSettingStandsInAndWithoutThatTooTheNameIsEmpty)
 {
-    EXPECT_EQ(DefaultRequestName(settingsWith({{"ActualDate_Ver", "2021-02-01"}}), QStringLiteral("Итоговая "),
+    EXPECT_EQ(defaultRequestName(settingsWith({{"ActualDate_Ver", "2021-02-01"}}), QStringLiteral("Итоговая "),
                                  QDate(2021, 1, 1), QDate()),
               QStringLiteral("Итоговая 01.02 2021 год"));
-    EXPECT_EQ(DefaultRequestName(core::SettingsList(), QStringLiteral("Итоговая "), QDate(2021, 1, 1), QDate()), QString());
+    EXPECT_EQ(defaultRequestName(core::SettingsList(), QStringLiteral("Итоговая "), QDate(2021, 1, 1), QDate()), QString());
 }
 
-TEST(VersionLabel, TheMonthAloneOrWithThePositionOfTheVersion)
+TEST(versionLabel, TheMonthAloneOrWithThePositionOfTheVersion)
 {
     const QVector<QDate> three{QDate(2019, 3, 1), QDate(2019, 3, 12), QDate(2019, 3, 25)};
     EXPECT_EQ(versionLabelAmong(QDate(2019, 3, 1), three), QStringLiteral("март"));
@@ -111,7 +111,7 @@ class EnableActionsTest : public ::testing::TestWithParam<ActionCase> {};
 
 TEST_P(EnableActionsTest, FollowsTheListAndTheUsersRights)
 {
-    const RequestActions actual = EnableActions(GetParam().inputs);
+    const RequestActions actual = actionStates(GetParam().inputs);
     const RequestActions& expected = GetParam().expected;
     const std::pair<const char*, std::pair<ActionState, ActionState>> states[] = {
         {"print", {actual.print, expected.print}},

@@ -22,9 +22,9 @@
 #include "ui/exchange/DepartmentExchangeBinding.h"
 #include "ui/requests/LinesGrid.h"
 #include "ui/requests/LinesView.h"
-#include "ui/requests/TfmAttach.h"
-#include "ui/requests/TfmJournal.h"
-#include "ui/requests/TfmMain.h"
+#include "ui/requests/AttachmentsDialog.h"
+#include "ui/requests/RequestHistoryDialog.h"
+#include "ui/requests/RequestsWindow.h"
 #include "ui/widgets/DataGrid.h"
 #include "ui/widgets/GridItemModel.h"
 
@@ -141,7 +141,7 @@ private:
     // One user's run of the program with the requests window bound to the stand-in.
     struct Session {
         std::unique_ptr<testsupport::LoggedInModule> login;
-        std::unique_ptr<ui::TfmMain> window;
+        std::unique_ptr<ui::RequestsWindow> window;
         ScriptedRequestDialogs* dialogs = nullptr;
         core::ScriptedPrompts& prompts() { return login->prompts(); }
         db::Database& database() { return login->module().database(); }
@@ -203,13 +203,13 @@ void RequestRoadTest::open(Session& session, const QString& user, const std::fun
     session.login = std::make_unique<testsupport::LoggedInModule>(m_db->path(), user, QStringLiteral("p"));
     if (beforeWindow)
         beforeWindow(session.login->folder() + QStringLiteral("/Parvenox.ini"));
-    session.window = std::make_unique<ui::TfmMain>(session.login->module());
+    session.window = std::make_unique<ui::RequestsWindow>(session.login->module());
     session.window->setTextLinesViewer([](const QString&, const QString&, const QStringList&) {});
     auto dialogs = std::make_unique<ScriptedRequestDialogs>();
     session.dialogs = dialogs.get();
     session.window->setRequestDialogs(std::move(dialogs));
     ui::bindDepartmentExchange(*session.window);
-    QVERIFY(session.window->FormCreate());
+    QVERIFY(session.window->startUp());
     session.window->show();
     QVERIFY2(problems(session.prompts()).isEmpty(), qPrintable(problems(session.prompts()).join(u'|')));
 }
@@ -238,7 +238,7 @@ void RequestRoadTest::theRequestGoesFromTheDoctorToTheApprovedCopy()
     {
         Session admin;
         ROAD_STEP(open(admin, QStringLiteral("admin"), [this](const QString& settingsFile) {
-            core::WriteIniValue(settingsFile, QStringLiteral("MY"), m_certificates, QStringLiteral("Certificates"));
+            core::writeIniValue(settingsFile, QStringLiteral("MY"), m_certificates, QStringLiteral("Certificates"));
         }));
         ROAD_STEP(administratorCopiesTheRequest(admin));
         ROAD_STEP(administratorFormsTheSummary(admin));
@@ -260,16 +260,16 @@ void RequestRoadTest::doctorSeesTheApproval()
     Session doctor;
     ROAD_STEP(open(doctor, QStringLiteral("vrach")));
     QCOMPARE(requests::RequestHistory(doctor.database(), m_summary).open().rowCount(), m_historyLines);
-    ui::TfmMain& window = *doctor.window;
-    QVERIFY(window.gRequest->goToId(m_doctorRequest));
+    ui::RequestsWindow& window = *doctor.window;
+    QVERIFY(window.requestGrid->goToId(m_doctorRequest));
     QVERIFY(window.currentRequest()->isApproved());
-    const ui::DataGrid& grid = *window.gRequest;
+    const ui::DataGrid& grid = *window.requestGrid;
     const int row = grid.gridModel().findRow(QStringLiteral("ID"), m_doctorRequest);
     QCOMPARE(grid.gridModel().cellStyle(row, columnOf(grid, QStringLiteral("NAME"))).foreground, core::grid::colors::green);
     QCOMPARE(grid.gridModel().cellText(row, columnOf(grid, QStringLiteral("VISA2"))), kVisa);
 
-    window.lines->Timer1Timer();
-    ui::LinesGrid& lines = *window.lines->gMain;
+    window.lines->loadLines();
+    ui::LinesGrid& lines = *window.lines->linesGrid;
     const int line = lines.gridModel().findRow(QStringLiteral("REQID"), 1);
     QVERIFY(line >= 0);
     lines.setCurrentIndex(lines.gridModel().index(line, columnOf(lines, QStringLiteral("REASON"))));
@@ -287,7 +287,7 @@ void RequestRoadTest::doctorCreatesTheRequestAndChoosesReasons()
 {
     Session doctor;
     ROAD_STEP(open(doctor, QStringLiteral("vrach")));
-    ui::TfmMain& window = *doctor.window;
+    ui::RequestsWindow& window = *doctor.window;
     std::optional<requests::RequestRow> created;
     ROAD_STEP(created = runForFederalSource(doctor, "aNew"));
     QCOMPARE(created->userId, QStringLiteral("vrach"));
@@ -304,7 +304,7 @@ void RequestRoadTest::doctorCreatesTheRequestAndChoosesReasons()
     for (const auto& [reqId, ko] : {std::pair{1, QStringLiteral("10")}, std::pair{4, QStringLiteral("2.5")}})
         exec(doctor.database(), QStringLiteral("update REQUEST_LS set KO=:KO where REQUESTID=:ID and REQID=:REQID"),
              {{QStringLiteral("KO"), ko}, {QStringLiteral("ID"), m_doctorRequest}, {QStringLiteral("REQID"), reqId}});
-    window.lines->Timer1Timer();
+    window.lines->loadLines();
     ROAD_STEP(chooseReason(doctor, 1, 0));
     ROAD_STEP(chooseReason(doctor, 4, 1));
     QCOMPARE(quantities(doctor.database(), m_doctorRequest), (QStringList{QStringLiteral("1=10"), QStringLiteral("4=2.5")}));
@@ -314,7 +314,7 @@ void RequestRoadTest::doctorCreatesTheRequestAndChoosesReasons()
 // Picks item `item` of the reason list in the line of the medicine, as the user does with F2.
 void RequestRoadTest::chooseReason(Session& session, int reqId, int item)
 {
-    ui::LinesGrid& grid = *session.window->lines->gMain;
+    ui::LinesGrid& grid = *session.window->lines->linesGrid;
     const int row = grid.gridModel().findRow(QStringLiteral("REQID"), reqId);
     QVERIFY(row >= 0);
     const QModelIndex reason = grid.gridModel().index(row, columnOf(grid, QStringLiteral("REASON")));
@@ -342,8 +342,8 @@ void RequestRoadTest::chooseReason(Session& session, int reqId, int item)
 // same version with the doctor's quantities and reasons.
 void RequestRoadTest::administratorCopiesTheRequest(Session& session)
 {
-    ui::TfmMain& window = *session.window;
-    QVERIFY(window.gRequest->goToId(m_doctorRequest));
+    ui::RequestsWindow& window = *session.window;
+    QVERIFY(window.requestGrid->goToId(m_doctorRequest));
     session.dialogs->confirmRequest();
     ROAD_STEP(run(session, "aCopy"));
     const std::optional<requests::RequestRow> copy = window.currentRequest();
@@ -382,19 +382,19 @@ void RequestRoadTest::administratorFormsTheSummary(Session& session)
 // "Прикреплённые файлы" of the summary: a letter added and stored with "ОК".
 void RequestRoadTest::administratorAttachesALetter(Session& session)
 {
-    ui::TfmMain& window = *session.window;
+    ui::RequestsWindow& window = *session.window;
     const QString letter = m_temp.filePath(QStringLiteral("письмо.txt"));
     QFile file(letter);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("covering letter");
     file.close();
-    window.lines->Timer1Timer();
+    window.lines->loadLines();
     QVERIFY(window.action(QStringLiteral("aAttach"))->isEnabled());
     bool offered = false;
-    whenShown<ui::TfmAttach>([&](ui::TfmAttach& dialog) {
-        offered = dialog.btnOK->isEnabled() && dialog.btnAdd->isEnabled();
+    whenShown<ui::AttachmentsDialog>([&](ui::AttachmentsDialog& dialog) {
+        offered = dialog.okButton->isEnabled() && dialog.addButton->isEnabled();
         dialog.addFiles({letter});
-        dialog.btnOK->click();
+        dialog.okButton->click();
     });
     ROAD_STEP(run(session, "aAttach"));
     QVERIFY(offered);
@@ -411,7 +411,7 @@ void RequestRoadTest::administratorAttachesALetter(Session& session)
 // "Выгрузить заявку в Департамент" with the only certificate of the store, a GOST one.
 void RequestRoadTest::administratorUploadsSigned(Session& session)
 {
-    ui::TfmMain& window = *session.window;
+    ui::RequestsWindow& window = *session.window;
     signaturetest::makeCertificate(m_certificates, kOwner, signaturetest::KeyAlgorithm::Gost2012_256);
     QVERIFY(window.action(QStringLiteral("aUpload"))->isEnabled());
     session.prompts().answerLine(1);  // the certificate choice: the only one of the store
@@ -473,12 +473,12 @@ void RequestRoadTest::departmentDecides()
 // holds the Department's quantities.
 void RequestRoadTest::updateBringsTheDecisions(Session& session)
 {
-    ui::TfmMain& window = *session.window;
+    ui::RequestsWindow& window = *session.window;
     session.prompts().clear();
     ROAD_STEP(run(session, "aLoadSprav"));
     QVERIFY(session.prompts().texts().contains(QStringLiteral("Обновление справочников программы через интранет закончено.")));
 
-    const ui::DataGrid& grid = *window.gRequest;
+    const ui::DataGrid& grid = *window.requestGrid;
     const core::grid::DatasetModel& model = grid.gridModel();
     const int row = model.findRow(QStringLiteral("ID"), m_summary);
     QVERIFY(row >= 0);
@@ -494,11 +494,11 @@ void RequestRoadTest::updateBringsTheDecisions(Session& session)
     QCOMPARE(copies.size(), 1);
     const qint64 copy = copies[0];
     QCOMPARE(quantities(session.database(), copy), (QStringList{QStringLiteral("1=12"), QStringLiteral("4=5")}));
-    QVERIFY(window.gRequest->goToId(copy));
+    QVERIFY(window.requestGrid->goToId(copy));
     QVERIFY(window.currentRequest()->isApprovedCopy());
     QCOMPARE(window.currentRequest()->name, QStringLiteral("Утверждённая 01.12 2027 год"));
-    window.lines->Timer1Timer();
-    const ui::LinesGrid& lines = *window.lines->gMain;
+    window.lines->loadLines();
+    const ui::LinesGrid& lines = *window.lines->linesGrid;
     const int line = lines.gridModel().findRow(QStringLiteral("REQID"), 1);
     QVERIFY(line >= 0);
     QCOMPARE(lines.gridModel().cellValue(line, columnOf(lines, QStringLiteral("KO"))).toDouble(), 12.0);
@@ -513,7 +513,7 @@ void RequestRoadTest::updateBringsTheDecisions(Session& session)
 // update after it does not load the approval once more.
 void RequestRoadTest::administratorLoadsTheApprovalAgain(Session& session)
 {
-    ui::TfmMain& window = *session.window;
+    ui::RequestsWindow& window = *session.window;
     QVERIFY(window.action(QStringLiteral("aLoadAccepted"))->isEnabled());
     session.prompts().clear();
     session.prompts().answerDate(requestseed::kActualVersion);
@@ -537,16 +537,16 @@ void RequestRoadTest::administratorLoadsTheApprovalAgain(Session& session)
 // the visa by its kind, whose name starts with "Виза" itself).
 void RequestRoadTest::historyListsTheRoad(Session& session)
 {
-    ui::TfmMain& window = *session.window;
-    QVERIFY(window.gRequest->goToId(m_summary));
-    window.lines->Timer1Timer();
+    ui::RequestsWindow& window = *session.window;
+    QVERIFY(window.requestGrid->goToId(m_summary));
+    window.lines->loadLines();
     QVERIFY(window.action(QStringLiteral("aJournal"))->isEnabled());
     QStringList notes;
     QStringList users;
-    whenShown<ui::TfmJournal>([&](ui::TfmJournal& history) {
-        notes = columnTexts(*history.gJournal->model(), QStringLiteral("Примечание"));
-        users = columnTexts(*history.gJournal->model(), QStringLiteral("Имя пользователя"));
-        history.btnClose->click();
+    whenShown<ui::RequestHistoryDialog>([&](ui::RequestHistoryDialog& history) {
+        notes = columnTexts(*history.historyGrid->model(), QStringLiteral("Примечание"));
+        users = columnTexts(*history.historyGrid->model(), QStringLiteral("Имя пользователя"));
+        history.closeButton->click();
     });
     ROAD_STEP(run(session, "aJournal"));
     const QStringList expected{QStringLiteral("Добавление итоговой заявки"),

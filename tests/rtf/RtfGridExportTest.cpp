@@ -47,7 +47,7 @@ class RtfGridExportTest : public ::testing::Test {
 protected:
     QString exportAs(const QString& title)
     {
-        return ExportGridToWord(title, kColumns, m_rows, QStringLiteral("ЦРБ, Терапия\r\nЗаявка на 2027 год"),
+        return exportGridToWord(title, kColumns, m_rows, QStringLiteral("ЦРБ, Терапия\r\nЗаявка на 2027 год"),
                                 QStringLiteral("Journal"), m_prompts, m_opener, m_root.path());
     }
 

@@ -45,66 +45,66 @@ TEST_F(CertificateChoiceTest, ChosenCertificateBecomesTheStoredDefault)
 {
     makeCertificate(folder(), QStringLiteral("Иванов Иван Иванович"));
     const MadeCertificate second = makeCertificate(folder(), QStringLiteral("Петрова Анна Сергеевна"));
-    const QStringList owners = m_certificates.ListCertificates(QStringLiteral("MY")).owners();
+    const QStringList owners = m_certificates.listCertificates(QStringLiteral("MY")).owners();
     const int line = static_cast<int>(owners.indexOf(QStringLiteral("Петрова Анна Сергеевна"))) + 1;
     m_prompts.answerLine(line);
 
-    EXPECT_TRUE(m_choice.ChooseCertificate(false));
+    EXPECT_TRUE(m_choice.chooseCertificate(false));
 
     const core::ScriptedPrompts::Entry& asked = m_prompts.last();
     EXPECT_EQ(asked.kind, core::ScriptedPrompts::Kind::ChooseLine);
     EXPECT_EQ(asked.title, QStringLiteral("Сертификаты"));
     EXPECT_EQ(asked.text, QStringLiteral("Выберите сертификат по умолчанию"));
     EXPECT_EQ(asked.lines, QStringList{QStringLiteral("<без сертификата>")} + owners);
-    EXPECT_EQ(m_state.CertSerial, second.serial);
-    EXPECT_EQ(m_choice.CertData(), second.der);
-    EXPECT_EQ(m_choice.CertOwner(), QStringLiteral("Петрова Анна Сергеевна"));
+    EXPECT_EQ(m_state.certificateSerial, second.serial);
+    EXPECT_EQ(m_choice.certificateData(), second.der);
+    EXPECT_EQ(m_choice.ownerName(), QStringLiteral("Петрова Анна Сергеевна"));
     EXPECT_EQ(storedSerial(), second.serial);
     EXPECT_EQ(m_settings.value(QStringLiteral("ServiceSertID")), second.serial);
 
     // A default already set is used without asking.
     const int asks = static_cast<int>(m_prompts.entries().size());
-    EXPECT_TRUE(m_choice.ChooseCertificate(false));
+    EXPECT_TRUE(m_choice.chooseCertificate(false));
     EXPECT_EQ(m_prompts.entries().size(), asks);
 }
 
 TEST_F(CertificateChoiceTest, NoCertificateChoiceClearsTheDefault)
 {
     const MadeCertificate made = makeCertificate(folder(), QStringLiteral("Иванов Иван Иванович"));
-    m_state.CertSerial = made.serial;
+    m_state.certificateSerial = made.serial;
     EXPECT_EQ(m_choice.currentOwner(), QStringLiteral("Иванов Иван Иванович"));
 
     // From the settings dialog: cleared in memory, stored by the dialog itself.
     m_prompts.answerLine(0);
-    EXPECT_FALSE(m_choice.ChooseCertificate(true));
-    EXPECT_TRUE(m_state.CertSerial.isEmpty());
-    EXPECT_TRUE(m_choice.CertData().isEmpty());
+    EXPECT_FALSE(m_choice.chooseCertificate(true));
+    EXPECT_TRUE(m_state.certificateSerial.isEmpty());
+    EXPECT_TRUE(m_choice.certificateData().isEmpty());
     EXPECT_TRUE(m_choice.currentOwner().isEmpty());
     EXPECT_EQ(storedSerial(), std::nullopt);
 
     // Before an upload: stored at once, as an empty value.
     m_prompts.answerLine(0);
-    EXPECT_FALSE(m_choice.ChooseCertificate(false));
+    EXPECT_FALSE(m_choice.chooseCertificate(false));
     EXPECT_EQ(storedSerial(), QString());
 }
 
 TEST_F(CertificateChoiceTest, CancelledChoiceChangesNothing)
 {
     const MadeCertificate made = makeCertificate(folder(), QStringLiteral("Иванов Иван Иванович"));
-    m_state.CertSerial = made.serial;
+    m_state.certificateSerial = made.serial;
     m_prompts.cancelNext();
 
-    EXPECT_FALSE(m_choice.ChooseCertificate(true));
-    EXPECT_EQ(m_state.CertSerial, made.serial);
+    EXPECT_FALSE(m_choice.chooseCertificate(true));
+    EXPECT_EQ(m_state.certificateSerial, made.serial);
 }
 
 TEST_F(CertificateChoiceTest, EmptyStoreLeavesNoDefault)
 {
-    m_state.CertSerial = QStringLiteral("01 0203");
+    m_state.certificateSerial = QStringLiteral("01 0203");
 
-    EXPECT_FALSE(m_choice.ChooseCertificate(true));
+    EXPECT_FALSE(m_choice.chooseCertificate(true));
 
-    EXPECT_TRUE(m_state.CertSerial.isEmpty());
+    EXPECT_TRUE(m_state.certificateSerial.isEmpty());
     EXPECT_EQ(m_prompts.texts(), (QStringList{QStringLiteral("Сертификат \"\" не найден"),
                                               QStringLiteral("Нет доступных сертификатов в личном хранилище")}));
 }

@@ -59,7 +59,7 @@ TEST_F(CertificateStoreTest, ListsOwnersAndSerialTextsInStoreOrder)
     // The high bit of the first byte makes the encoded serial begin with a zero byte.
     makeCertificate(folder(), order(QStringLiteral("Регистратура"), "800001"));
 
-    const CertificateList list = m_certificates.ListCertificates(QStringLiteral("MY"));
+    const CertificateList list = m_certificates.listCertificates(QStringLiteral("MY"));
 
     EXPECT_EQ(list.serials(), (QStringList{QStringLiteral("0080 0001"), QStringLiteral("0403 0201"),
                                            QStringLiteral("05 0403 0201")}));
@@ -70,7 +70,7 @@ TEST_F(CertificateStoreTest, ListsOwnersAndSerialTextsInStoreOrder)
 
 TEST_F(CertificateStoreTest, EmptyStoreSaysNoCertificateFound)
 {
-    const CertificateList list = m_certificates.ListCertificates(QStringLiteral("MY"));
+    const CertificateList list = m_certificates.listCertificates(QStringLiteral("MY"));
 
     EXPECT_TRUE(list.entries.isEmpty());
     ASSERT_EQ(m_prompts.entries().size(), 1);
@@ -86,14 +86,14 @@ TEST_F(CertificateStoreTest, StoreThatCannotBeOpenedIsAnError)
     blocker.close();
 
     try {
-        m_certificates.ListCertificates(QStringLiteral("my"));
+        m_certificates.listCertificates(QStringLiteral("my"));
         FAIL() << "a file in place of the store folder was accepted";
     } catch (const core::AppError& error) {
         EXPECT_EQ(error.message(), QStringLiteral("Ошибка при открытии личного хранилища ключей \"my\"!"));
     }
     QFile(m_dir.filePath(QStringLiteral("ROOT"))).open(QIODevice::WriteOnly);
     try {
-        m_certificates.ListCertificates(QStringLiteral("ROOT"));
+        m_certificates.listCertificates(QStringLiteral("ROOT"));
         FAIL() << "a file in place of the store folder was accepted";
     } catch (const core::AppError& error) {
         EXPECT_EQ(error.message(), QStringLiteral("Ошибка при открытии хранилища ключей \"ROOT\"!"));
@@ -104,16 +104,16 @@ TEST_F(CertificateStoreTest, FindsCertificateBySerialText)
 {
     const MadeCertificate made = makeCertificate(folder(), order(QStringLiteral("Иванов Иван Иванович"), "0504030201"));
 
-    const FoundCertificate found = m_certificates.FindCertificateBySerial(QStringLiteral("05 0403 0201"));
+    const FoundCertificate found = m_certificates.findCertificateBySerial(QStringLiteral("05 0403 0201"));
     EXPECT_EQ(found.data, made.der);
     EXPECT_EQ(found.owner, QStringLiteral("Иванов Иван Иванович"));
     // An owner passed in stays as it is.
-    EXPECT_EQ(m_certificates.FindCertificateBySerial(made.serial, QStringLiteral("выбрано")).owner,
+    EXPECT_EQ(m_certificates.findCertificateBySerial(made.serial, QStringLiteral("выбрано")).owner,
               QStringLiteral("выбрано"));
     EXPECT_TRUE(m_prompts.entries().isEmpty());
 
     // The serial text must match exactly, blanks included.
-    const FoundCertificate missing = m_certificates.FindCertificateBySerial(QStringLiteral("0504030201"));
+    const FoundCertificate missing = m_certificates.findCertificateBySerial(QStringLiteral("0504030201"));
     EXPECT_TRUE(missing.data.isEmpty());
     EXPECT_EQ(m_prompts.texts(), QStringList{QStringLiteral("Сертификат \"0504030201\" не найден")});
 }
@@ -126,7 +126,7 @@ TEST_F(CertificateStoreTest, ProtectedFileAsksItsPasswordOncePerRun)
     m_prompts.answerText(QStringLiteral("неверный"));
     m_prompts.answerText(QStringLiteral("пароль-1"));
 
-    EXPECT_EQ(m_certificates.ListCertificates(QStringLiteral("MY")).serials(), QStringList{made.serial});
+    EXPECT_EQ(m_certificates.listCertificates(QStringLiteral("MY")).serials(), QStringList{made.serial});
     ASSERT_EQ(m_prompts.entries().size(), 3);
     EXPECT_EQ(m_prompts.entries()[0].kind, core::ScriptedPrompts::Kind::EnterText);
     EXPECT_TRUE(m_prompts.entries()[0].masked);
@@ -134,13 +134,13 @@ TEST_F(CertificateStoreTest, ProtectedFileAsksItsPasswordOncePerRun)
     EXPECT_EQ(m_prompts.entries()[2].kind, core::ScriptedPrompts::Kind::EnterText);
 
     // The password given stays known for the run: nothing is asked again.
-    EXPECT_EQ(m_certificates.FindCertificateBySerial(made.serial).data, made.der);
+    EXPECT_EQ(m_certificates.findCertificateBySerial(made.serial).data, made.der);
     EXPECT_EQ(m_prompts.entries().size(), 3);
 
     // Another run: the user declines, and the file is left out.
     Certificates another(m_prompts, folder());
     m_prompts.cancelNext();
-    EXPECT_TRUE(another.ListCertificates(QStringLiteral("MY")).entries.isEmpty());
+    EXPECT_TRUE(another.listCertificates(QStringLiteral("MY")).entries.isEmpty());
 }
 
 TEST_F(CertificateStoreTest, FileExportedWithAnEmptyPasswordOpensWithoutAsking)
@@ -164,10 +164,10 @@ TEST_F(CertificateStoreTest, FileExportedWithAnEmptyPasswordOpensWithoutAsking)
                      QStringLiteral("-out"), QStringLiteral("MY/exported.pfx")}))
         << openssl.readAll().toStdString();
 
-    const CertificateList list = m_certificates.ListCertificates(QStringLiteral("MY"));
+    const CertificateList list = m_certificates.listCertificates(QStringLiteral("MY"));
     EXPECT_EQ(list.owners(), QStringList{QStringLiteral("Exported")});
-    const FoundCertificate found = m_certificates.FindCertificateBySerial(list.serials().value(0));
-    EXPECT_FALSE(m_certificates.SignDetached("data", found.data).signature.isEmpty());
+    const FoundCertificate found = m_certificates.findCertificateBySerial(list.serials().value(0));
+    EXPECT_FALSE(m_certificates.signDetached("data", found.data).signature.isEmpty());
     EXPECT_TRUE(m_prompts.entries().isEmpty());
 }
 
@@ -179,7 +179,7 @@ TEST_F(CertificateStoreTest, UnreadableFileIsReportedAndLeftOut)
     broken.write("not a PKCS#12 file");
     broken.close();
 
-    EXPECT_EQ(m_certificates.ListCertificates(QStringLiteral("MY")).serials(), QStringList{QStringLiteral("0A")});
+    EXPECT_EQ(m_certificates.listCertificates(QStringLiteral("MY")).serials(), QStringList{QStringLiteral("0A")});
     ASSERT_EQ(m_prompts.entries().size(), 1);
     EXPECT_TRUE(m_prompts.last().text.startsWith(QStringLiteral("Не удалось прочитать файл сертификата \"broken.p12\"! (0x")));
 }

@@ -36,11 +36,11 @@ TEST(MakeTestCertificate, WritesAGostCertificateIntoTheStore)
 
     core::ScriptedPrompts prompts;
     Certificates certificates(prompts, store);
-    const CertificateList list = certificates.ListCertificates(QStringLiteral("MY"));
+    const CertificateList list = certificates.listCertificates(QStringLiteral("MY"));
     EXPECT_EQ(list.serials(), QStringList{QStringLiteral("05 0403 0201")});
     EXPECT_EQ(list.owners(), QStringList{QStringLiteral("Смирнов Алексей Викторович")});
-    const FoundCertificate found = certificates.FindCertificateBySerial(QStringLiteral("05 0403 0201"));
-    EXPECT_FALSE(certificates.SignDetached("data", found.data).signature.isEmpty());
+    const FoundCertificate found = certificates.findCertificateBySerial(QStringLiteral("05 0403 0201"));
+    EXPECT_FALSE(certificates.signDetached("data", found.data).signature.isEmpty());
 }
 
 TEST(MakeTestCertificate, RefusesBadArguments)

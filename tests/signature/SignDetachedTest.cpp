@@ -22,11 +22,11 @@ class SignDetachedTest : public ::testing::Test {
 protected:
     QString folder() const { return m_dir.filePath(QStringLiteral("MY")); }
 
-    // The message SignDetached raises for the certificate.
+    // The message signDetached raises for the certificate.
     QString refusal(const QByteArray& certificate)
     {
         try {
-            m_certificates.SignDetached(m_data, certificate);
+            m_certificates.signDetached(m_data, certificate);
         } catch (const core::AppError& error) {
             return error.message();
         }
@@ -57,7 +57,7 @@ TEST_P(SignDetachedAlgorithmTest, SignatureVerifiesWithOpenSsl)
 {
     const MadeCertificate made = makeCertificate(folder(), QStringLiteral("Иванов Иван Иванович"), GetParam().algorithm);
 
-    const DetachedSignature signed_ = m_certificates.SignDetached(m_data, made.der);
+    const DetachedSignature signed_ = m_certificates.signDetached(m_data, made.der);
     EXPECT_EQ(signed_.owner, QStringLiteral("Иванов Иван Иванович"));
 
     const OpenSslVerdict verdict = verifyWithOpenSsl(signed_.signature, m_data, GetParam().gost);
@@ -122,7 +122,7 @@ TEST_F(SignDetachedTest, CertificateWithoutPrivateKeyIsRefused)
     order.owner = QStringLiteral("Иванов Иван Иванович");
     order.withKey = false;
     const MadeCertificate made = makeCertificate(folder(), order);
-    ASSERT_EQ(m_certificates.ListCertificates(QStringLiteral("MY")).serials(), QStringList{made.serial});
+    ASSERT_EQ(m_certificates.listCertificates(QStringLiteral("MY")).serials(), QStringList{made.serial});
 
     EXPECT_EQ(refusal(made.der), QStringLiteral("Ошибка первого вызова CertGetCertificateContextProperty:\r\n"
                                                 "Не найден закрытый ключ для сертификата!"));

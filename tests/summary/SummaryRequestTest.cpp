@@ -37,9 +37,9 @@ protected:
     SummaryRequestTest()
     {
         core::reloadSettings(database(), m_settings);
-        m_state.CurrentUserName = QStringLiteral("admin");
-        m_state.CurrentUserRole = QStringLiteral("a");
-        m_state.CurrentUserLpu = kLpu;
+        m_state.userName = QStringLiteral("admin");
+        m_state.role = QStringLiteral("a");
+        m_state.institutionId = kLpu;
     }
 
     db::Database& database() { return m_db.database(); }
@@ -74,7 +74,7 @@ protected:
             selected->dateReq = kPeriod;
             selected->dateVer = kVersion;
         }
-        return summary().aCommonExecute(selected);
+        return summary().formSummary(selected);
     }
 
     std::optional<qint64> answeredForm()
@@ -190,7 +190,7 @@ TEST_F(SummaryRequestTest, TwoDepartmentRequestsAreSummedWithMergedReasons)
 TEST_F(SummaryRequestTest, DialogOffersTheSelectedPeriodAndTheSettingsInstitutionForAUserWithoutOne)
 {
     addRequest(database(), QStringLiteral("vrach"));
-    m_state.CurrentUserLpu.clear();
+    m_state.institutionId.clear();
     m_settings.setValue(QStringLiteral("LPU"), QStringLiteral("0101999"));
     m_dialogs.answerSource(1);
     m_dialogs.cancelRequest();
@@ -198,7 +198,7 @@ TEST_F(SummaryRequestTest, DialogOffersTheSelectedPeriodAndTheSettingsInstitutio
     selected.dateReq = QDate(2026, 1, 1);
     selected.dateVer = QDate(2025, 12, 1);
 
-    EXPECT_FALSE(summary().aCommonExecute(selected).has_value());
+    EXPECT_FALSE(summary().formSummary(selected).has_value());
     ASSERT_EQ(m_dialogs.shown.size(), 1);
     EXPECT_EQ(m_dialogs.shown.first().dateReq, QStringLiteral("2026-01-01"));
     EXPECT_EQ(m_dialogs.shown.first().dateVer, QStringLiteral("2025-12-01"));

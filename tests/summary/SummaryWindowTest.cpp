@@ -12,8 +12,8 @@
 #include "support/ScriptedRequestDialogs.h"
 #include "support/TestDatabase.h"
 #include "ui/requests/SummaryCommands.h"
-#include "ui/requests/TfmJournal.h"
-#include "ui/requests/TfmMain.h"
+#include "ui/requests/RequestHistoryDialog.h"
+#include "ui/requests/RequestsWindow.h"
 #include "ui/widgets/DataGrid.h"
 
 #include <QAbstractItemModel>
@@ -54,14 +54,14 @@ void SummaryWindowTest::administratorFormsTheSummaryOpensItsHistoryAndPrintsIt()
     db.database().transaction().commitRetaining();
 
     testsupport::LoggedInModule login(db.path(), QStringLiteral("admin"), QStringLiteral("admin"));
-    ui::TfmMain window(login.module());
+    ui::RequestsWindow window(login.module());
     window.setTextLinesViewer([](const QString&, const QString&, const QStringList&) {});
     auto dialogs = std::make_unique<ScriptedRequestDialogs>();
     ScriptedRequestDialogs& script = *dialogs;
     window.setRequestDialogs(std::move(dialogs));
-    QVERIFY(window.FormCreate());
+    QVERIFY(window.startUp());
     window.show();
-    QVERIFY(window.gRequest->goToId(doctor));
+    QVERIFY(window.requestGrid->goToId(doctor));
 
     // "Итоговая заявка по ЛПУ" from the window's command.
     script.answerSource(1);
@@ -84,15 +84,15 @@ void SummaryWindowTest::administratorFormsTheSummaryOpensItsHistoryAndPrintsIt()
     QString document;
     int historyRows = -1;
     QTimer::singleShot(0, [&] {
-        auto* history = qobject_cast<ui::TfmJournal*>(QApplication::activeModalWidget());
+        auto* history = qobject_cast<ui::RequestHistoryDialog*>(QApplication::activeModalWidget());
         if (!history)
             return;
-        historyRows = history->gJournal->model()->rowCount();
-        QTest::mouseClick(history->btnPrint, Qt::LeftButton);
+        historyRows = history->historyGrid->model()->rowCount();
+        QTest::mouseClick(history->printButton, Qt::LeftButton);
         document = history->lastDocument();
-        QTest::mouseClick(history->btnClose, Qt::LeftButton);
+        QTest::mouseClick(history->closeButton, Qt::LeftButton);
     });
-    ui::aJournalExecute(window, opener);
+    ui::showRequestHistory(window, opener);
 
     QCOMPARE(historyRows, 1);
     QCOMPARE(opener.opened, QStringList{document});

@@ -38,12 +38,12 @@ LoggedInModule::LoggedInModule(const QString& databasePath, const QString& user,
     paths.settingsFile = m_dir.filePath(QStringLiteral("Parvenox.ini"));
     paths.siblingSettingsFile = m_dir.filePath(QStringLiteral("sibling/QUENDAL.INI"));
     paths.siblingDefaultDatabase = m_dir.filePath(QStringLiteral("sibling/QUENDAL.GDB"));
-    core::WriteIniValue(paths.settingsFile, core::DataModule::kDataBasePathKey, databasePath);
+    core::writeIniValue(paths.settingsFile, core::DataModule::kDataBasePathKey, databasePath);
     m_registry = std::make_unique<core::UserRegistry>(m_dir.filePath(QStringLiteral("registry.ini")));
     m_module = std::make_unique<core::DataModule>(m_prompts, *m_dialogs, paths, *m_registry);
     m_module->setExitProcess([] { throw std::logic_error("the program would have ended"); });
-    m_module->DataModuleCreate({QStringLiteral("parvenox")});
-    if (m_module->state().CurrentUserName != user)
+    m_module->open({QStringLiteral("parvenox")});
+    if (m_module->state().userName != user)
         throw std::runtime_error("the test user could not log in");
 }
 

@@ -10,9 +10,9 @@
 #include "core/UserRegistry.h"
 #include "support/TestDatabase.h"
 #include "ui/core/QtStartupDialogs.h"
-#include "ui/core/TfmDBPath.h"
-#include "ui/core/TfmInputPassw.h"
-#include "ui/core/TfmRedUser.h"
+#include "ui/core/DatabasePathDialog.h"
+#include "ui/core/LoginDialog.h"
+#include "ui/core/UserEditDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -69,61 +69,61 @@ void CoreDialogsTest::cleanup()
 void CoreDialogsTest::loginDialogChecksThePasswordAndRemembersTheUser()
 {
     core::LoginService login(m_db->database(), m_state, m_prompts);
-    ui::TfmInputPassw dialog(login, *m_registry);
+    ui::LoginDialog dialog(login, *m_registry);
     dialog.show();
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Регистрация"));
-    QCOMPARE(dialog.cbUser->currentIndex(), -1);  // nobody is preselected the first time
-    QCOMPARE(dialog.cbUser->isEditable(), false);
+    QCOMPARE(dialog.userCombo->currentIndex(), -1);  // nobody is preselected the first time
+    QCOMPARE(dialog.userCombo->isEditable(), false);
 
-    QTest::mouseClick(dialog.btnOK, Qt::LeftButton);  // no user chosen: refused like a wrong password
+    QTest::mouseClick(dialog.okButton, Qt::LeftButton);  // no user chosen: refused like a wrong password
     QVERIFY(dialog.isVisible());
     QCOMPARE(m_prompts.last().text, QStringLiteral("Неправильный пароль для этого пользователя!"));
 
-    const int doctor = dialog.cbUser->findText(QStringLiteral("v"));
-    dialog.cbUser->setCurrentIndex(doctor);
-    QTest::keyClicks(dialog.edPassword, QStringLiteral("123456789"));
-    QCOMPARE(dialog.edPassword->text(), QStringLiteral("12345678"));  // the field takes 8 characters
-    QCOMPARE(dialog.edPassword->echoMode(), QLineEdit::Password);
-    QTest::keyClick(dialog.edPassword, Qt::Key_Return);
+    const int doctor = dialog.userCombo->findText(QStringLiteral("v"));
+    dialog.userCombo->setCurrentIndex(doctor);
+    QTest::keyClicks(dialog.passwordEdit, QStringLiteral("123456789"));
+    QCOMPARE(dialog.passwordEdit->text(), QStringLiteral("12345678"));  // the field takes 8 characters
+    QCOMPARE(dialog.passwordEdit->echoMode(), QLineEdit::Password);
+    QTest::keyClick(dialog.passwordEdit, Qt::Key_Return);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(dialog.userName(), QStringLiteral("v"));
-    QCOMPARE(m_state.CurrentUserRole, QStringLiteral("v"));
-    QCOMPARE(m_state.CurrentUserLpuName, QStringLiteral("ЦРБ"));
-    QCOMPARE(m_registry->value(QStringLiteral("TfmInputPassw/UserIndex")).toInt(), doctor);
+    QCOMPARE(m_state.role, QStringLiteral("v"));
+    QCOMPARE(m_state.institutionName, QStringLiteral("ЦРБ"));
+    QCOMPARE(m_registry->value(QStringLiteral("LoginDialog/UserIndex")).toInt(), doctor);
 }
 
 void CoreDialogsTest::loginDialogOffersTheRememberedUserAndCancels()
 {
     core::LoginService login(m_db->database(), m_state, m_prompts);
-    m_registry->setValue(QStringLiteral("TfmInputPassw/UserIndex"), 1);
-    ui::TfmInputPassw dialog(login, *m_registry);
+    m_registry->setValue(QStringLiteral("LoginDialog/UserIndex"), 1);
+    ui::LoginDialog dialog(login, *m_registry);
     dialog.show();
-    QCOMPARE(dialog.cbUser->currentIndex(), 1);
-    QTest::keyClicks(dialog.edPassword, QStringLiteral("wrong"));
-    QTest::mouseClick(dialog.btnCancel, Qt::LeftButton);
+    QCOMPARE(dialog.userCombo->currentIndex(), 1);
+    QTest::keyClicks(dialog.passwordEdit, QStringLiteral("wrong"));
+    QTest::mouseClick(dialog.cancelButton, Qt::LeftButton);
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QVERIFY(dialog.userName().isEmpty());
-    QVERIFY(m_state.CurrentUserRole.isEmpty());
+    QVERIFY(m_state.role.isEmpty());
     QVERIFY(m_prompts.entries().isEmpty());
 }
 
 void CoreDialogsTest::pathDialogStoresACheckedPathAndRefusesABadOne()
 {
-    ui::TfmDBPath dialog(m_prompts, *m_registry, QStringLiteral("srv:path\\Q.GDB"));
+    ui::DatabasePathDialog dialog(m_prompts, *m_registry, QStringLiteral("srv:path\\Q.GDB"));
     dialog.show();
     auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("btnOK"));
     QTest::mouseClick(ok, Qt::LeftButton);
     QVERIFY(dialog.isVisible());
     QCOMPARE(m_prompts.last().text, QStringLiteral("Неправильный путь к базе данных!"));
 
-    dialog.cbPath->setCurrentText(QStringLiteral("C:\\KORVANE\\Q.GDB"));
+    dialog.pathCombo->setCurrentText(QStringLiteral("C:\\KORVANE\\Q.GDB"));
     QTest::mouseClick(ok, Qt::LeftButton);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(dialog.path(), QStringLiteral("localhost:C:\\KORVANE\\Q.GDB"));
     QCOMPARE(core::DatabasePathHistory(*m_registry).paths(), QStringList{QStringLiteral("localhost:C:\\KORVANE\\Q.GDB")});
 
-    ui::TfmDBPath again(m_prompts, *m_registry, QStringLiteral("/srv/base.fdb"));
-    QCOMPARE(again.cbPath->count(), 1);  // the remembered path is offered
+    ui::DatabasePathDialog again(m_prompts, *m_registry, QStringLiteral("/srv/base.fdb"));
+    QCOMPARE(again.pathCombo->count(), 1);  // the remembered path is offered
     QCOMPARE(again.path(), QStringLiteral("/srv/base.fdb"));
 }
 
@@ -131,32 +131,32 @@ void CoreDialogsTest::userEditorFollowsTheAdministratorBox()
 {
     core::UserEditor editor(m_db->database(), m_prompts);
     QVERIFY(editor.open(QString()));
-    ui::TfmRedUser dialog(editor);
+    ui::UserEditDialog dialog(editor);
     dialog.show();
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Ввод нового пользователя"));
 
-    dialog.chkWReg->setChecked(true);
-    dialog.chkTolvarin->setChecked(true);
-    dialog.chkWReg->setChecked(false);
-    QVERIFY(!dialog.chkTolvarin->isChecked());  // no import without register access
+    dialog.registerAccessBox->setChecked(true);
+    dialog.oldRegisterBox->setChecked(true);
+    dialog.registerAccessBox->setChecked(false);
+    QVERIFY(!dialog.oldRegisterBox->isChecked());  // no import without register access
 
-    QTest::mouseClick(dialog.chkAdmin, Qt::LeftButton);
-    QVERIFY(dialog.chkWReg->isChecked() && dialog.chkRequest->isChecked() && dialog.rb1->isChecked());
-    QVERIFY(!dialog.chkWReg->isEnabled() && !dialog.chkRequest->isEnabled() && !dialog.rb2->isEnabled());
+    QTest::mouseClick(dialog.adminBox, Qt::LeftButton);
+    QVERIFY(dialog.registerAccessBox->isChecked() && dialog.requestAccessBox->isChecked() && dialog.adminRoleRadio->isChecked());
+    QVERIFY(!dialog.registerAccessBox->isEnabled() && !dialog.requestAccessBox->isEnabled() && !dialog.headRoleRadio->isEnabled());
 
-    dialog.edNAME->setText(QStringLiteral("Петрова"));
-    QTest::keyClicks(dialog.edPASSWRD, QStringLiteral("pw"));
-    QTest::keyClick(dialog.edPASSWRD, Qt::Key_Return);
+    dialog.nameEdit->setText(QStringLiteral("Петрова"));
+    QTest::keyClicks(dialog.passwordEdit, QStringLiteral("pw"));
+    QTest::keyClick(dialog.passwordEdit, Qt::Key_Return);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(coreseed::scalar(m_db->database(), QStringLiteral("select FROLE from SP_USER where NAME='Петрова'")).toString(),
              QStringLiteral("a"));
 
     core::UserEditor existing(m_db->database(), m_prompts);
     QVERIFY(existing.open(QStringLiteral("Петрова")));
-    ui::TfmRedUser second(existing);
+    ui::UserEditDialog second(existing);
     QCOMPARE(second.windowTitle(), QStringLiteral("Пользователь: \"Петрова\""));
-    QVERIFY(second.edNAME->isReadOnly());
-    QVERIFY(second.chkAdmin->isChecked());
+    QVERIFY(second.nameEdit->isReadOnly());
+    QVERIFY(second.adminBox->isChecked());
 }
 
 void CoreDialogsTest::startUpRunsThroughTheRealWindows()
@@ -173,23 +173,23 @@ void CoreDialogsTest::startUpRunsThroughTheRealWindows()
     QTimer driver;
     connect(&driver, &QTimer::timeout, this, [&] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (auto* path = qobject_cast<ui::TfmDBPath*>(modal)) {
+        if (auto* path = qobject_cast<ui::DatabasePathDialog*>(modal)) {
             QTest::mouseClick(path->findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
-        } else if (auto* login = qobject_cast<ui::TfmInputPassw*>(modal)) {
+        } else if (auto* login = qobject_cast<ui::LoginDialog*>(modal)) {
             splashWasShown = login->parentWidget() && login->parentWidget()->isVisible();
-            login->cbUser->setCurrentIndex(login->cbUser->findText(QStringLiteral("v")));
-            login->edPassword->setText(QStringLiteral("12345678"));
-            QTest::mouseClick(login->btnOK, Qt::LeftButton);
+            login->userCombo->setCurrentIndex(login->userCombo->findText(QStringLiteral("v")));
+            login->passwordEdit->setText(QStringLiteral("12345678"));
+            QTest::mouseClick(login->okButton, Qt::LeftButton);
         }
     });
     driver.start(50);
-    module.DataModuleCreate({QStringLiteral("parvenox")});
+    module.open({QStringLiteral("parvenox")});
     driver.stop();
 
     QVERIFY(splashWasShown);
-    QCOMPARE(core::ReadIniValue(paths.settingsFile, QStringLiteral("DataBasePath")), m_db->path());
-    QCOMPARE(module.state().CurrentUserName, QStringLiteral("v"));
-    QVERIFY(!module.state().InitInProgress);
+    QCOMPARE(core::readIniValue(paths.settingsFile, QStringLiteral("DataBasePath")), m_db->path());
+    QCOMPARE(module.state().userName, QStringLiteral("v"));
+    QVERIFY(!module.state().startingUp);
     QCOMPARE(module.chooseMainWindow(), core::MainWindowKind::Requests);
     dialogs.closeSplash();
 }

@@ -5,9 +5,9 @@
 #include "support/LoggedInModule.h"
 #include "support/RequestSeed.h"
 #include "support/TestDatabase.h"
-#include "ui/files/TfmImport.h"
-#include "ui/files/TfmSprExp.h"
-#include "ui/requests/TfmMain.h"
+#include "ui/files/ImportWindow.h"
+#include "ui/files/ReferenceExportDialog.h"
+#include "ui/requests/RequestsWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,7 +31,7 @@ private slots:
     void doctorIsRefusedTheImport();
 
 private:
-    std::unique_ptr<ui::TfmMain> open(const char* user);
+    std::unique_ptr<ui::RequestsWindow> open(const char* user);
     // The modal window an action opened (it is gone when the action returns).
     struct Opened {
         QString className;  // empty when none opened
@@ -56,11 +56,11 @@ void ImportCommandTest::cleanup()
     m_db.reset();
 }
 
-std::unique_ptr<ui::TfmMain> ImportCommandTest::open(const char* user)
+std::unique_ptr<ui::RequestsWindow> ImportCommandTest::open(const char* user)
 {
     m_login = std::make_unique<testsupport::LoggedInModule>(m_db->path(), QString::fromLatin1(user), QStringLiteral("p"));
-    auto window = std::make_unique<ui::TfmMain>(m_login->module());
-    window->BuildFind();
+    auto window = std::make_unique<ui::RequestsWindow>(m_login->module());
+    window->applyRequestFilter();
     return window;
 }
 
@@ -123,7 +123,7 @@ void ImportCommandTest::importOpensTheWindowAndTheListIsReadAgainAfterIt()
         requestseed::addRequest(m_login->module().database(),
                                 {.id = 900, .name = QStringLiteral("Загруженная"), .ltype = 1, .user = QStringLiteral("admin")});
     });
-    QCOMPARE(opened.className, QString::fromLatin1(ui::TfmImport::staticMetaObject.className()));
+    QCOMPARE(opened.className, QString::fromLatin1(ui::ImportWindow::staticMetaObject.className()));
     QCOMPARE(opened.title, QStringLiteral("Загрузка данных из файла"));
     QCOMPARE(window->requestCount(), before + 1);
 }
@@ -132,7 +132,7 @@ void ImportCommandTest::exportOpensItsDialog()
 {
     auto window = open("admin");
     QCOMPARE(triggerAndClose(window->action(QStringLiteral("aSprExp"))).className,
-             QString::fromLatin1(ui::TfmSprExp::staticMetaObject.className()));
+             QString::fromLatin1(ui::ReferenceExportDialog::staticMetaObject.className()));
 }
 
 void ImportCommandTest::doctorIsRefusedTheImport()

@@ -7,11 +7,11 @@
 #include "support/LoggedInModule.h"
 #include "support/RequestSeed.h"
 #include "support/TestDatabase.h"
-#include "ui/requests/TfmEditPodr.h"
-#include "ui/requests/TfmInputDate.h"
-#include "ui/requests/TfmInputIF.h"
-#include "ui/requests/TfmInputRequest.h"
-#include "ui/requests/TfmPodr.h"
+#include "ui/requests/DepartmentEditDialog.h"
+#include "ui/requests/RequestDateDialog.h"
+#include "ui/requests/FinanceSourceDialog.h"
+#include "ui/requests/NewRequestDialog.h"
+#include "ui/requests/DepartmentsDialog.h"
 #include "ui/widgets/DataGrid.h"
 #include "ui/widgets/GridItemModel.h"
 #include "ui/widgets/KeyedComboBox.h"
@@ -43,15 +43,15 @@ private:
 
 void RequestDialogsTest::sourceChoiceOffersTheThreeSourcesAndReturnsTheCode()
 {
-    ui::TfmInputIF dialog(QStringLiteral("Вводить заявку для источника финансирования"), QStringLiteral("БСК"));
+    ui::FinanceSourceDialog dialog(QStringLiteral("Вводить заявку для источника финансирования"), QStringLiteral("БСК"));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Выбор источника финансирования"));
-    QCOMPARE(dialog.rgIF->title(), QStringLiteral("Вводить заявку для источника финансирования"));
+    QCOMPARE(dialog.sourceBox->title(), QStringLiteral("Вводить заявку для источника финансирования"));
     QCOMPARE(dialog.sources.size(), 3);
     QCOMPARE(dialog.sources[0]->text(), QStringLiteral("федеральный"));
     QCOMPARE(dialog.chosenCode(), 7);
     dialog.sources[1]->setChecked(true);
     QCOMPARE(dialog.chosenCode(), 2);
-    ui::TfmInputIF unknown(QStringLiteral("?"), QStringLiteral("нет такого"));
+    ui::FinanceSourceDialog unknown(QStringLiteral("?"), QStringLiteral("нет такого"));
     QCOMPARE(unknown.chosenCode(), 1);
 }
 
@@ -66,27 +66,27 @@ void RequestDialogsTest::newRequestDialogRenamesOnADateAndChecksOk()
     values.name = QStringLiteral("01.12 2027 год");
     values.sourceCode = QStringLiteral("7");
     values.userName = QStringLiteral("vrach");
-    ui::TfmInputRequest dialog(m_prompts, settings, values, {});
+    ui::NewRequestDialog dialog(m_prompts, settings, values, {});
     dialog.show();
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Новая заявка для пользователя"));
-    QCOMPARE(dialog.cbDateReq->currentText(), QStringLiteral("2027-01-01"));
-    QCOMPARE(dialog.cbLTYPE->currentText(), QStringLiteral("БСК"));
-    QVERIFY(!dialog.cbLTYPE->isEnabled());
-    QVERIFY(dialog.edUser->isVisible());
-    QVERIFY(!dialog.cbLpu->isVisible());
-    QCOMPARE(dialog.edUser->text(), QStringLiteral("vrach"));
+    QCOMPARE(dialog.periodCombo->currentText(), QStringLiteral("2027-01-01"));
+    QCOMPARE(dialog.sourceFilter->currentText(), QStringLiteral("БСК"));
+    QVERIFY(!dialog.sourceFilter->isEnabled());
+    QVERIFY(dialog.userEdit->isVisible());
+    QVERIFY(!dialog.institutionCombo->isVisible());
+    QCOMPARE(dialog.userEdit->text(), QStringLiteral("vrach"));
 
-    dialog.cbDateReq->setCurrentIndex(0);
-    emit dialog.cbDateReq->activated(0);
-    QCOMPARE(dialog.cbDateVer->currentText(), QStringLiteral("2025-12-01"));
-    QCOMPARE(dialog.edName->text(), QStringLiteral("01.12 2026 год"));
+    dialog.periodCombo->setCurrentIndex(0);
+    emit dialog.periodCombo->activated(0);
+    QCOMPARE(dialog.versionCombo->currentText(), QStringLiteral("2025-12-01"));
+    QCOMPARE(dialog.nameEdit->text(), QStringLiteral("01.12 2026 год"));
 
-    dialog.edName->setText(QStringLiteral("  "));
-    dialog.btnOK->click();
+    dialog.nameEdit->setText(QStringLiteral("  "));
+    dialog.okButton->click();
     QVERIFY(dialog.isVisible());
     QCOMPARE(m_prompts.last().text, QStringLiteral("Укажите комментарий (название)!"));
-    dialog.edName->setText(QStringLiteral("Дополнительная"));
-    dialog.btnOK->click();
+    dialog.nameEdit->setText(QStringLiteral("Дополнительная"));
+    dialog.okButton->click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(dialog.values().dateReq, QStringLiteral("2026-01-01"));
     QCOMPARE(dialog.values().dateVer, QStringLiteral("2025-12-01"));
@@ -107,37 +107,37 @@ void RequestDialogsTest::summaryModeAsksForTheInstitution()
     core::grid::LookupList institutions;
     institutions.append(QStringLiteral("0101001"), QStringLiteral("Поликлиника №1"));
     institutions.append(QStringLiteral("0202002"), QStringLiteral("Больница №2"));
-    ui::TfmInputRequest dialog(m_prompts, settings, values, institutions);
+    ui::NewRequestDialog dialog(m_prompts, settings, values, institutions);
     dialog.show();
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Итоговая заявка по ЛПУ"));
-    QVERIFY(!dialog.edUser->isVisible());
-    QVERIFY(dialog.cbLpu->isVisible());
-    QCOMPARE(dialog.cbLpu->currentIndex(), -1);
-    dialog.btnOK->click();
+    QVERIFY(!dialog.userEdit->isVisible());
+    QVERIFY(dialog.institutionCombo->isVisible());
+    QCOMPARE(dialog.institutionCombo->currentIndex(), -1);
+    dialog.okButton->click();
     QCOMPARE(m_prompts.last().text, QStringLiteral("Укажите учреждение ввода!"));
     QVERIFY(dialog.isVisible());
-    dialog.cbLpu->setKey(QStringLiteral("0202002"));
-    dialog.btnOK->click();
+    dialog.institutionCombo->setKey(QStringLiteral("0202002"));
+    dialog.okButton->click();
     QCOMPARE(dialog.values().lpu, QStringLiteral("0202002"));
 }
 
 void RequestDialogsTest::dateDialogRefusesAnEmptyDate()
 {
-    ui::TfmInputDate dialog(m_prompts, {}, {}, QDate());
+    ui::RequestDateDialog dialog(m_prompts, {}, {}, QDate());
     dialog.show();
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Укажите дату"));
     QVERIFY(!dialog.date().isValid());
-    dialog.btnOK->click();
+    dialog.okButton->click();
     QVERIFY(dialog.isVisible());
     QCOMPARE(m_prompts.last().text, QStringLiteral("Укажите дату!"));
-    dialog.edDate->setDate(QDate(2026, 12, 1));
-    dialog.btnOK->click();
+    dialog.dateEdit->setDate(QDate(2026, 12, 1));
+    dialog.okButton->click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(dialog.date(), QDate(2026, 12, 1));
 
-    ui::TfmInputDate named(m_prompts, QStringLiteral("Дата утверждения"), QStringLiteral("Загрузить за дату:"), QDate(2026, 2, 16));
+    ui::RequestDateDialog named(m_prompts, QStringLiteral("Дата утверждения"), QStringLiteral("Загрузить за дату:"), QDate(2026, 2, 16));
     QCOMPARE(named.windowTitle(), QStringLiteral("Дата утверждения"));
-    QCOMPARE(named.lblPrompt->text(), QStringLiteral("Загрузить за дату:"));
+    QCOMPARE(named.promptLabel->text(), QStringLiteral("Загрузить за дату:"));
     QCOMPARE(named.date(), QDate(2026, 2, 16));
 }
 
@@ -151,29 +151,29 @@ void RequestDialogsTest::departmentEditorTitlesPresetsAndViewMode()
             throw core::AppError(QStringLiteral("Поле 'ЛПУ' не должно быть пустым."));
         saved << d;
     };
-    ui::TfmEditPodr fresh(m_prompts, {7, {}, {}}, ui::TfmEditPodr::Mode::Insert, institutions, save);
+    ui::DepartmentEditDialog fresh(m_prompts, {7, {}, {}}, ui::DepartmentEditDialog::Mode::Insert, institutions, save);
     fresh.show();
     QCOMPARE(fresh.windowTitle(), QStringLiteral("Новое подразделение ЛПУ"));
-    QCOMPARE(fresh.cbLPU->currentIndex(), -1);  // an administrator without an institution chooses one
-    fresh.edName->setText(QStringLiteral("Хирургия"));
-    fresh.btnOK->click();
+    QCOMPARE(fresh.institutionCombo->currentIndex(), -1);  // an administrator without an institution chooses one
+    fresh.nameEdit->setText(QStringLiteral("Хирургия"));
+    fresh.okButton->click();
     QVERIFY(fresh.isVisible());
     QCOMPARE(m_prompts.last().text, QStringLiteral("Поле 'ЛПУ' не должно быть пустым."));
-    fresh.cbLPU->setKey(QStringLiteral("0101001"));
-    fresh.btnOK->click();
+    fresh.institutionCombo->setKey(QStringLiteral("0101001"));
+    fresh.okButton->click();
     QCOMPARE(fresh.result(), int(QDialog::Accepted));
     QCOMPARE(saved.size(), 1);
     QCOMPARE(saved.first().id, 7);
     QCOMPARE(saved.first().name, QStringLiteral("Хирургия"));
 
-    ui::TfmEditPodr view(m_prompts, {7, QStringLiteral("Хирургия"), QStringLiteral("0101001")}, ui::TfmEditPodr::Mode::View,
+    ui::DepartmentEditDialog view(m_prompts, {7, QStringLiteral("Хирургия"), QStringLiteral("0101001")}, ui::DepartmentEditDialog::Mode::View,
                          institutions, save);
     view.show();
     QCOMPARE(view.windowTitle(), QStringLiteral("Хирургия"));
-    QVERIFY(!view.btnOK->isVisible());
-    QCOMPARE(view.btnCancel->text(), QStringLiteral("Закрыть"));
-    QVERIFY(view.edName->isReadOnly());
-    QCOMPARE(view.cbLPU->currentText(), QStringLiteral("Поликлиника №1"));
+    QVERIFY(!view.okButton->isVisible());
+    QCOMPARE(view.cancelButton->text(), QStringLiteral("Закрыть"));
+    QVERIFY(view.nameEdit->isReadOnly());
+    QCOMPARE(view.institutionCombo->currentText(), QStringLiteral("Поликлиника №1"));
 }
 
 void RequestDialogsTest::departmentsListForTheAdministrator()
@@ -181,10 +181,10 @@ void RequestDialogsTest::departmentsListForTheAdministrator()
     testsupport::TestDatabase db(testsupport::TestDatabase::Kind::Demo);
     requestseed::exec(db.database(), QStringLiteral("update SP_USER set PASSW='p'"));
     testsupport::LoggedInModule login(db.path(), QStringLiteral("admin"), QStringLiteral("p"));
-    ui::TfmPodr dialog(login.module());
-    QList<ui::TfmEditPodr::Mode> modes;
+    ui::DepartmentsDialog dialog(login.module());
+    QList<ui::DepartmentEditDialog::Mode> modes;
     QString nextName;
-    dialog.setEditor([&](const requests::Department& department, ui::TfmEditPodr::Mode mode, const ui::TfmEditPodr::Save& save) {
+    dialog.setEditor([&](const requests::Department& department, ui::DepartmentEditDialog::Mode mode, const ui::DepartmentEditDialog::Save& save) {
         modes << mode;
         requests::Department edited = department;
         edited.name = nextName;
@@ -194,27 +194,27 @@ void RequestDialogsTest::departmentsListForTheAdministrator()
     dialog.show();
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Подразделения ЛПУ"));
     QCOMPARE(dialog.grid->gridModel().rowCount(), 2);
-    QVERIFY(dialog.btnAdd->isEnabled() && dialog.btnEdit->isEnabled() && dialog.btnDelete->isEnabled());
+    QVERIFY(dialog.addButton->isEnabled() && dialog.editButton->isEnabled() && dialog.deleteButton->isEnabled());
 
     nextName = QStringLiteral("Хирургическое отделение");
-    dialog.btnAdd->click();
+    dialog.addButton->click();
     QCOMPARE(dialog.grid->gridModel().rowCount(), 3);
     QCOMPARE(dialog.current()->name, QStringLiteral("Хирургическое отделение"));
     QCOMPARE(dialog.current()->lpu, requestseed::kDemoLpu);
 
     nextName = QStringLiteral("Абдоминальная хирургия");
-    dialog.btnEdit->click();
+    dialog.editButton->click();
     QCOMPARE(dialog.current()->name, QStringLiteral("Абдоминальная хирургия"));
     QCOMPARE(dialog.grid->gridModel().row(0).text(QStringLiteral("NAME")), QStringLiteral("Абдоминальная хирургия"));
-    QCOMPARE(modes, (QList<ui::TfmEditPodr::Mode>{ui::TfmEditPodr::Mode::Insert, ui::TfmEditPodr::Mode::Edit}));
+    QCOMPARE(modes, (QList<ui::DepartmentEditDialog::Mode>{ui::DepartmentEditDialog::Mode::Insert, ui::DepartmentEditDialog::Mode::Edit}));
 
     login.prompts().answer(core::PromptButton::Ok);
-    dialog.btnDelete->click();
+    dialog.deleteButton->click();
     QCOMPARE(dialog.grid->gridModel().rowCount(), 2);
 
     // A department with users stays, and the administrator reads why.
     dialog.grid->setCurrentRow(0);
-    dialog.btnDelete->click();
+    dialog.deleteButton->click();
     QCOMPARE(dialog.grid->gridModel().rowCount(), 2);
     QVERIFY(login.prompts().last().text.startsWith(QStringLiteral("Подразделение нельзя удалить: к нему относятся пользователи")));
 }
@@ -224,23 +224,23 @@ void RequestDialogsTest::departmentsListIsReadOnlyForOthers()
     testsupport::TestDatabase db(testsupport::TestDatabase::Kind::Demo);
     requestseed::exec(db.database(), QStringLiteral("update SP_USER set PASSW='p'"));
     testsupport::LoggedInModule login(db.path(), QStringLiteral("zavotd"), QStringLiteral("p"));
-    ui::TfmPodr dialog(login.module());
-    QList<ui::TfmEditPodr::Mode> modes;
-    dialog.setEditor([&](const requests::Department&, ui::TfmEditPodr::Mode mode, const ui::TfmEditPodr::Save&) {
+    ui::DepartmentsDialog dialog(login.module());
+    QList<ui::DepartmentEditDialog::Mode> modes;
+    dialog.setEditor([&](const requests::Department&, ui::DepartmentEditDialog::Mode mode, const ui::DepartmentEditDialog::Save&) {
         modes << mode;
         return false;
     });
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QCOMPARE(dialog.grid->gridModel().rowCount(), 2);
-    QVERIFY(!dialog.btnAdd->isEnabled());
-    QVERIFY(!dialog.btnEdit->isEnabled());
-    QVERIFY(!dialog.btnDelete->isEnabled());
+    QVERIFY(!dialog.addButton->isEnabled());
+    QVERIFY(!dialog.editButton->isEnabled());
+    QVERIFY(!dialog.deleteButton->isEnabled());
     const QModelIndex first = dialog.grid->gridModel().index(0, 0);
     const QPoint cell = dialog.grid->visualRect(first).center();
     QTest::mouseClick(dialog.grid->viewport(), Qt::LeftButton, {}, cell);
     QTest::mouseDClick(dialog.grid->viewport(), Qt::LeftButton, {}, cell);
-    QCOMPARE(modes, QList<ui::TfmEditPodr::Mode>{ui::TfmEditPodr::Mode::View});
+    QCOMPARE(modes, QList<ui::DepartmentEditDialog::Mode>{ui::DepartmentEditDialog::Mode::View});
 }
 
 QTEST_MAIN(RequestDialogsTest)

@@ -11,7 +11,7 @@
 #include "support/TestDatabase.h"
 #include "ui/requests/LinesGrid.h"
 #include "ui/requests/LinesView.h"
-#include "ui/requests/TfmMain.h"
+#include "ui/requests/RequestsWindow.h"
 #include "ui/widgets/DataGrid.h"
 #include "ui/widgets/GridFooter.h"
 #include "ui/widgets/GridItemModel.h"
@@ -69,7 +69,7 @@ private slots:
     void approvedRequestRefusesReasonEditing();
 
 private:
-    std::unique_ptr<ui::TfmMain> open(const char* user);
+    std::unique_ptr<ui::RequestsWindow> open(const char* user);
     void seedRequests();
 
     std::unique_ptr<testsupport::TestDatabase> m_db;
@@ -114,13 +114,13 @@ void RequestsWindowTest::seedRequests()
     requestseed::exec(database, QStringLiteral("update SP_USER set PASSW='p'"));
 }
 
-std::unique_ptr<ui::TfmMain> RequestsWindowTest::open(const char* user)
+std::unique_ptr<ui::RequestsWindow> RequestsWindowTest::open(const char* user)
 {
     // A second window of a test belongs to the same run of the program.
     if (!m_login)
         m_login = std::make_unique<testsupport::LoggedInModule>(m_db->path(), QString::fromLatin1(user), QStringLiteral("p"));
     m_login->module().VisaTexts() = {QStringLiteral("01.01.2027;01.12.2026;1;0101001;2=Согласована главным кардиологом")};
-    auto window = std::make_unique<ui::TfmMain>(m_login->module());
+    auto window = std::make_unique<ui::RequestsWindow>(m_login->module());
     window->setTextLinesViewer([this](const QString& caption, const QString&, const QStringList& lines) {
         m_textLines << caption;
         m_textLines += lines;
@@ -131,15 +131,15 @@ std::unique_ptr<ui::TfmMain> RequestsWindowTest::open(const char* user)
 void RequestsWindowTest::administratorSeesTheInstitutionWithColoursAndVisas()
 {
     auto window = open("admin");
-    QVERIFY(window->FormCreate());
+    QVERIFY(window->startUp());
     window->show();
     QVERIFY(window->windowTitle().startsWith(QStringLiteral("[admin] Parvenox")));
     QVERIFY(window->windowTitle().endsWith(QStringLiteral(": ") + m_db->path()));
     QCOMPARE(window->requestCount(), 6);
     QCOMPARE(window->statusRequests->text(), QStringLiteral("Заявок: 6"));
-    QVERIFY(!m_login->module().state().InitInProgress);
+    QVERIFY(!m_login->module().state().startingUp);
 
-    const ui::DataGrid& grid = *window->gRequest;
+    const ui::DataGrid& grid = *window->requestGrid;
     const core::grid::DatasetModel& model = grid.gridModel();
     const auto rowOf = [&](int id) { return model.findRow(QStringLiteral("ID"), id); };
     QCOMPARE(model.cellText(rowOf(3), columnOf(grid, QStringLiteral("DATE_REQ"))), QStringLiteral("2027"));
@@ -164,7 +164,7 @@ void RequestsWindowTest::administratorSeesTheInstitutionWithColoursAndVisas()
     // The administrator's commands.
     QVERIFY(window->action(QStringLiteral("aCommon"))->isVisible());
     QVERIFY(window->action(QStringLiteral("aParams"))->isVisible());
-    QVERIFY(window->pInformation->text().startsWith(QStringLiteral("Идёт приём заявок: федеральная за 2027 год декабрь")));
+    QVERIFY(window->informationLabel->text().startsWith(QStringLiteral("Идёт приём заявок: федеральная за 2027 год декабрь")));
     QCOMPARE(m_login->prompts().texts().count(QStringLiteral("Ошибки по заполнению документов в регистре не найдены.")) +
                  m_textLines.count(QStringLiteral("Ошибки в регистре льготников")),
              1);
@@ -173,17 +173,17 @@ void RequestsWindowTest::administratorSeesTheInstitutionWithColoursAndVisas()
 void RequestsWindowTest::doctorSeesOwnRequestsAndTheLinesWithTotals()
 {
     auto window = open("vrach");
-    QVERIFY(window->FormCreate());
+    QVERIFY(window->startUp());
     window->show();
     QCOMPARE(window->requestCount(), 2);
     QVERIFY(!window->action(QStringLiteral("aCommon"))->isVisible());
     QVERIFY(!window->action(QStringLiteral("aJournal"))->isVisible());
     QVERIFY(window->action(QStringLiteral("aNew"))->isEnabled());
 
-    window->gRequest->goToId(1);
+    window->requestGrid->goToId(1);
     QTRY_VERIFY(window->lines->isOpen() && window->lines->lineCount() == 18);
     QCOMPARE(window->statusLines->text(), QStringLiteral("Лекарственных средств: 18"));
-    const ui::LinesGrid& lines = *window->lines->gMain;
+    const ui::LinesGrid& lines = *window->lines->linesGrid;
     const core::grid::DatasetModel& model = lines.gridModel();
     QCOMPARE(model.footer().cell(columnOf(lines, QStringLiteral("KO"))).value.toDouble(), 36.0);
     QCOMPARE(model.footer().cell(columnOf(lines, QStringLiteral("NAME"))).text, QStringLiteral("Итого"));
@@ -203,56 +203,56 @@ void RequestsWindowTest::doctorSeesOwnRequestsAndTheLinesWithTotals()
 void RequestsWindowTest::linesFollowTheRequestOnlyAfterTheDelay()
 {
     auto window = open("vrach");
-    QVERIFY(window->FormCreate());
+    QVERIFY(window->startUp());
     window->show();
     QTRY_VERIFY(window->lines->isOpen());
-    const int regional = window->gRequest->gridModel().findRow(QStringLiteral("ID"), 2);
-    const int federal = window->gRequest->gridModel().findRow(QStringLiteral("ID"), 1);
+    const int regional = window->requestGrid->gridModel().findRow(QStringLiteral("ID"), 2);
+    const int federal = window->requestGrid->gridModel().findRow(QStringLiteral("ID"), 1);
 
-    window->gRequest->setCurrentRow(regional);
-    window->gRequest->setCurrentRow(federal);
-    window->gRequest->setCurrentRow(regional);
-    QVERIFY(window->lines->Timer1.isActive());
-    QCOMPARE(window->lines->Timer1.interval(), ui::LinesView::kLoadDelayMs);
-    QTRY_VERIFY(!window->lines->Timer1.isActive());
+    window->requestGrid->setCurrentRow(regional);
+    window->requestGrid->setCurrentRow(federal);
+    window->requestGrid->setCurrentRow(regional);
+    QVERIFY(window->lines->lineLoadTimer.isActive());
+    QCOMPARE(window->lines->lineLoadTimer.interval(), ui::LinesView::kLoadDelayMs);
+    QTRY_VERIFY(!window->lines->lineLoadTimer.isActive());
     QCOMPARE(window->lines->lineCount(), 22);  // the regional list
-    QCOMPARE(window->lines->gMain->gridModel().row(0).value(QStringLiteral("REQUESTID")).toLongLong(), 2);
+    QCOMPARE(window->lines->linesGrid->gridModel().row(0).value(QStringLiteral("REQUESTID")).toLongLong(), 2);
 }
 
 void RequestsWindowTest::filtersReloadTheLinesAtOnce()
 {
     auto window = open("vrach");
-    QVERIFY(window->FormCreate());
+    QVERIFY(window->startUp());
     window->show();
-    window->gRequest->goToId(1);
+    window->requestGrid->goToId(1);
     QTRY_VERIFY(window->lines->lineCount() == 18);
     ui::LinesView& lines = *window->lines;
 
-    lines.chkExpensive->click();
-    QVERIFY(!lines.Timer1.isActive());
+    lines.expensiveBox->click();
+    QVERIFY(!lines.lineLoadTimer.isActive());
     const int expensive = lines.lineCount();
     QVERIFY(expensive > 0 && expensive < 18);
     for (int row = 0; row < expensive; ++row)
-        QCOMPARE(lines.gMain->gridModel().row(row).text(QStringLiteral("EXPENSIVE")), QStringLiteral("+"));
+        QCOMPARE(lines.linesGrid->gridModel().row(row).text(QStringLiteral("EXPENSIVE")), QStringLiteral("+"));
     QCOMPARE(window->statusLines->text(), QStringLiteral("Лекарственных средств: %1").arg(expensive));
-    lines.chkExpensive->click();
+    lines.expensiveBox->click();
     QCOMPARE(lines.lineCount(), 18);
 
-    QVERIFY(lines.cbMNN->setKey(QStringLiteral("1001")));
+    QVERIFY(lines.mnnFilter->setKey(QStringLiteral("1001")));
     QCOMPARE(lines.lineCount(), 1);
-    QVERIFY(lines.cbGroup->setKey(QStringLiteral("-1")));
+    QVERIFY(lines.groupFilter->setKey(QStringLiteral("-1")));
     QCOMPARE(lines.lineCount(), 0);
-    QVERIFY(lines.cbMNN->setKey(QStringLiteral("0")));
-    QVERIFY(lines.cbGroup->setKey(QStringLiteral("0")));
+    QVERIFY(lines.mnnFilter->setKey(QStringLiteral("0")));
+    QVERIFY(lines.groupFilter->setKey(QStringLiteral("0")));
     // Another request keeps a name filter its list also has.
-    QVERIFY(lines.cbMNN->setKey(QStringLiteral("1001")));
-    window->gRequest->goToId(2);
-    QTRY_VERIFY(lines.gMain->gridModel().rowCount() > 0
-                && lines.gMain->gridModel().row(0).value(QStringLiteral("REQUESTID")).toLongLong() == 2);
-    QCOMPARE(lines.cbMNN->keyText(), QStringLiteral("1001"));
+    QVERIFY(lines.mnnFilter->setKey(QStringLiteral("1001")));
+    window->requestGrid->goToId(2);
+    QTRY_VERIFY(lines.linesGrid->gridModel().rowCount() > 0
+                && lines.linesGrid->gridModel().row(0).value(QStringLiteral("REQUESTID")).toLongLong() == 2);
+    QCOMPARE(lines.mnnFilter->keyText(), QStringLiteral("1001"));
     QCOMPARE(lines.lineCount(), 3);  // the regional list has three medicines of that name
 
-    lines.chkHide->click();  // the regional request has no quantities
+    lines.hideEmptyBox->click();  // the regional request has no quantities
     QCOMPARE(lines.lineCount(), 0);
 }
 
@@ -260,7 +260,7 @@ void RequestsWindowTest::userWithoutInstitutionSeesAClosedList()
 {
     requestseed::exec(m_db->database(), QStringLiteral("update SP_USER set PODRID = null where NAME = 'vrach'"));
     auto window = open("vrach");
-    QVERIFY(window->FormCreate());
+    QVERIFY(window->startUp());
     QCOMPARE(window->statusRequests->text(), QStringLiteral("Закрыто"));
     QTRY_COMPARE(window->statusLines->text(), QStringLiteral("Закрыто"));
     for (const char* name : {"aNew", "aCopy", "aLoadAccepted", "aCalcByReg", "aDel", "aPrint"})
@@ -271,15 +271,15 @@ void RequestsWindowTest::userWithoutInstitutionSeesAClosedList()
 void RequestsWindowTest::sourceFilterNarrowsTheList()
 {
     auto window = open("admin");
-    QVERIFY(window->FormCreate());
-    window->gRequest->goToId(4);
-    QVERIFY(window->cbLTYPE->setKey(QStringLiteral("2")));
+    QVERIFY(window->startUp());
+    window->requestGrid->goToId(4);
+    QVERIFY(window->sourceFilter->setKey(QStringLiteral("2")));
     QCOMPARE(window->requestCount(), 2);
     QCOMPARE(window->currentRequest()->id, 4);  // the selected request stays selected
-    QVERIFY(window->cbLTYPE->setKey(QStringLiteral("7")));
+    QVERIFY(window->sourceFilter->setKey(QStringLiteral("7")));
     QCOMPARE(window->requestCount(), 1);
     QCOMPARE(window->currentRequest()->id, 6);
-    QVERIFY(window->cbLTYPE->setKey(QStringLiteral("0")));
+    QVERIFY(window->sourceFilter->setKey(QStringLiteral("0")));
     QCOMPARE(window->requestCount(), 6);
     QCOMPARE(window->currentRequest()->id, 6);
 }
@@ -287,7 +287,7 @@ void RequestsWindowTest::sourceFilterNarrowsTheList()
 void RequestsWindowTest::commandsNotBuiltYetSaySo()
 {
     auto window = open("admin");
-    QVERIFY(window->FormCreate());
+    QVERIFY(window->startUp());
     m_login->prompts().clear();
     window->action(QStringLiteral("aCalcByReg"))->trigger();
     QCOMPARE(m_login->prompts().last().text,
@@ -302,7 +302,7 @@ void RequestsWindowTest::commandsNotBuiltYetSaySo()
     // The ellipsis of a line's file column is a command of its own.
     bool filesShown = false;
     window->setCommand(QStringLiteral("aLineFiles"), [&filesShown] { filesShown = true; });
-    emit window->lines->gMain->ellipsisClicked(0, columnOf(*window->lines->gMain, QStringLiteral("FILES")));
+    emit window->lines->linesGrid->ellipsisClicked(0, columnOf(*window->lines->linesGrid, QStringLiteral("FILES")));
     QVERIFY(filesShown);
 }
 
@@ -314,7 +314,7 @@ void RequestsWindowTest::referenceUpdateRunsAtFirstShowUnlessSwitchedOff()
         calls << atStartup;
         return true;
     });
-    QVERIFY(window->FormCreate());
+    QVERIFY(window->startUp());
     QCOMPARE(calls, QList<bool>{true});
     QVERIFY(m_login->prompts().texts().contains(QStringLiteral("Обновление справочников программы через интранет закончено.")));
 
@@ -331,15 +331,15 @@ void RequestsWindowTest::referenceUpdateRunsAtFirstShowUnlessSwitchedOff()
         return true;
     });
     QVERIFY(second->notLoadSprav());
-    QVERIFY(second->FormCreate());
+    QVERIFY(second->startUp());
     QCOMPARE(calls.size(), 2);  // switched off: not run again
 }
 
 void RequestsWindowTest::readOnlyDatabaseWarnsAndLocksCommands()
 {
     auto window = open("admin");
-    m_login->module().state().ReadOnlyDatabase = true;
-    QVERIFY(window->FormCreate());
+    m_login->module().state().readOnlyDatabase = true;
+    QVERIFY(window->startUp());
     QVERIFY(window->windowTitle().endsWith(QStringLiteral(" устаревшая версия БД - режим чтения")));
     QVERIFY(m_login->prompts().texts().contains(QStringLiteral("Устаревшая версия базы данных. Режим чтения.")));
     for (const char* name : {"aNew", "aCopy", "aDel", "aCommon", "aUpload", "aLoadAccepted"})
@@ -353,28 +353,28 @@ void RequestsWindowTest::windowRemembersItsStateAndColumnLayouts()
 {
     {
         auto window = open("admin");
-        QVERIFY(window->FormCreate());
+        QVERIFY(window->startUp());
         window->show();
         window->action(QStringLiteral("aStatusBar"))->trigger();
         QVERIFY(!window->statusBar()->isVisible());
-        const int name = columnOf(*window->gRequest, QStringLiteral("NAME"));
-        window->gRequest->horizontalHeader()->resizeSection(name, 321);
-        window->gRequest->horizontalHeader()->moveSection(window->gRequest->horizontalHeader()->visualIndex(name), 0);
+        const int name = columnOf(*window->requestGrid, QStringLiteral("NAME"));
+        window->requestGrid->horizontalHeader()->resizeSection(name, 321);
+        window->requestGrid->horizontalHeader()->moveSection(window->requestGrid->horizontalHeader()->visualIndex(name), 0);
     }
     auto window = open("admin");
-    QVERIFY(window->FormCreate());
+    QVERIFY(window->startUp());
     window->show();
     QVERIFY(!window->action(QStringLiteral("aStatusBar"))->isChecked());
     QVERIFY(!window->statusBar()->isVisible());
-    const int name = columnOf(*window->gRequest, QStringLiteral("NAME"));
-    QCOMPARE(window->gRequest->horizontalHeader()->sectionSize(name), 321);
-    QCOMPARE(window->gRequest->horizontalHeader()->visualIndex(name), 0);
+    const int name = columnOf(*window->requestGrid, QStringLiteral("NAME"));
+    QCOMPARE(window->requestGrid->horizontalHeader()->sectionSize(name), 321);
+    QCOMPARE(window->requestGrid->horizontalHeader()->visualIndex(name), 0);
 }
 
 void RequestsWindowTest::manualThatIsMissingIsReported()
 {
     auto window = open("vrach");
-    QVERIFY(window->FormCreate());
+    QVERIFY(window->startUp());
     window->action(QStringLiteral("aManual"))->trigger();
     QCOMPARE(m_login->prompts().last().text, QStringLiteral("Файл \"%1\" не найден!")
                                                  .arg(QDir::toNativeSeparators(m_login->folder() + QStringLiteral("/Руководство.doc"))));
@@ -395,7 +395,7 @@ void RequestsWindowTest::doctorCreatesCopiesEditsAndDeletesRequests()
     ScriptedRequestDialogs& dialogs = *scripted;
     window->setRequestDialogs(std::move(scripted));
     window->action(QStringLiteral("aNotLoadSprav"))->trigger();
-    QVERIFY(window->FormCreate());
+    QVERIFY(window->startUp());
     window->show();
     core::ScriptedPrompts& prompts = m_login->prompts();
     const auto lineCount = [&](qint64 id) {
@@ -413,13 +413,13 @@ void RequestsWindowTest::doctorCreatesCopiesEditsAndDeletesRequests()
     QTRY_COMPARE(window->lines->lineCount(), 12);
 
     // Copy last year's request over the current federal one.
-    QVERIFY(window->gRequest->goToId(10));
+    QVERIFY(window->requestGrid->goToId(10));
     dialogs.confirmRequest();
     prompts.answer(core::PromptButton::Ok);
     window->action(QStringLiteral("aCopy"))->trigger();
     QCOMPARE(window->currentRequest()->id, 1);
     QTRY_COMPARE(window->lines->lineCount(), 19);
-    ui::LinesGrid& grid = *window->lines->gMain;
+    ui::LinesGrid& grid = *window->lines->linesGrid;
     const int dropped = grid.gridModel().findRow(QStringLiteral("REQID"), 2);
     QCOMPARE(styleAt(grid, dropped, QStringLiteral("NAME")).foreground, core::grid::colors::red);
 
@@ -446,15 +446,15 @@ void RequestsWindowTest::doctorCreatesCopiesEditsAndDeletesRequests()
     // "Удалить ЛС" on the medicine the list dropped, which still has its 5 packs.
     grid.setCurrentRow(grid.gridModel().findRow(QStringLiteral("REQID"), 2));
     prompts.answer(core::PromptButton::Ok);
-    window->lines->btnDel_LS->click();
+    window->lines->deleteMissingButton->click();
     QCOMPARE(window->lines->lineCount(), 18);
     QCOMPARE(lineCount(1), 18);
 
     // Del in the request list deletes the selected request after the confirmation.
-    QVERIFY(window->gRequest->goToId(11));
-    window->gRequest->setFocus();
+    QVERIFY(window->requestGrid->goToId(11));
+    window->requestGrid->setFocus();
     prompts.answer(core::PromptButton::Ok);
-    QTest::keyClick(window->gRequest, Qt::Key_Delete);
+    QTest::keyClick(window->requestGrid, Qt::Key_Delete);
     QCOMPARE(prompts.last().text, QStringLiteral("Удалить заявку вместе со всеми ее лекарствами?"));
     QCOMPARE(window->requestCount(), 3);
     QCOMPARE(lineCount(11), 0);
@@ -467,11 +467,11 @@ void RequestsWindowTest::approvedRequestRefusesReasonEditing()
     requestseed::addListLines(m_db->database(), {.id = 5, .dateReq = requestseed::kOldPeriod,
                                                  .dateVer = requestseed::kOldVersion, .ltype = 1}, 3);
     auto window = open("admin");
-    QVERIFY(window->FormCreate());
+    QVERIFY(window->startUp());
     window->show();
-    QVERIFY(window->gRequest->goToId(5));
+    QVERIFY(window->requestGrid->goToId(5));
     QTRY_VERIFY(window->lines->lineCount() > 0);
-    ui::LinesGrid& grid = *window->lines->gMain;
+    ui::LinesGrid& grid = *window->lines->linesGrid;
     const QModelIndex reason = grid.gridModel().index(0, columnOf(grid, QStringLiteral("REASON")));
     grid.setCurrentIndex(reason);
     grid.setFocus();

@@ -1,6 +1,6 @@
 // The administrator's start-up checks of the database: the upgrade file, the version that needs
 // the update and the reference files waiting in the folder "import", run through the data
-// module's CheckUpgrade against a real database.
+// module's checkUpgrade against a real database.
 
 #include "import/ImportTestSupport.h"
 #include "import/LoggedInModule.h"
@@ -65,7 +65,7 @@ TEST_F(UpgradeTest, RunsTheStatementsBeforeTheLastCaretAndDeletesTheFile)
                      "INSERT INTO UPG_A (ID) VALUES (2)\n");
     login();
     prompts().answer(PromptButton::Ok);
-    m_login->module.CheckUpgrade();
+    m_login->module.checkUpgrade();
 
     EXPECT_EQ(committed(QStringLiteral("select list(ID) from UPG_A")).toString(), QStringLiteral("1"));
     EXPECT_FALSE(QFileInfo::exists(upgradeFile()));
@@ -93,7 +93,7 @@ TEST_F(UpgradeTest, AColonInATriggerBodyIsNoParameter)
                      "INSERT INTO UPG_B (ID) VALUES (1)\n^\n");
     login();
     prompts().answer(PromptButton::Ok);
-    m_login->module.CheckUpgrade();
+    m_login->module.checkUpgrade();
     EXPECT_EQ(committed(QStringLiteral("select CNT from UPG_B")).toInt(), 10);
 }
 
@@ -104,7 +104,7 @@ TEST_F(UpgradeTest, AFailingStatementKeepsTheEarlierOnesAndTheFile)
                      "INSERT INTO SPARAMS (FIDENT, FVALUE) VALUES ('UPG3', 'третий')\n^\n");
     login();
     prompts().answer(PromptButton::Ok);
-    EXPECT_THROW(m_login->module.CheckUpgrade(), db::DbError);
+    EXPECT_THROW(m_login->module.checkUpgrade(), db::DbError);
 
     EXPECT_EQ(committed(QStringLiteral("select FVALUE from SPARAMS where FIDENT='UPG1'")).toString(), QStringLiteral("первый"));
     EXPECT_EQ(committed(QStringLiteral("select count(*) from SPARAMS where FIDENT='UPG3'")).toInt(), 0);
@@ -119,7 +119,7 @@ TEST_F(UpgradeTest, CancelLeavesTheFileUnrun)
     writeUpgradeFile("INSERT INTO SPARAMS (FIDENT, FVALUE) VALUES ('UPG1', 'x')\n^\n");
     login();
     prompts().answer(PromptButton::Cancel);
-    m_login->module.CheckUpgrade();
+    m_login->module.checkUpgrade();
     EXPECT_TRUE(QFileInfo::exists(upgradeFile()));
     EXPECT_EQ(committed(QStringLiteral("select count(*) from SPARAMS where FIDENT='UPG1'")).toInt(), 0);
     EXPECT_EQ(committed(QStringLiteral("select count(*) from JOURNAL")).toInt(), 0);
@@ -133,7 +133,7 @@ TEST_F(UpgradeTest, AHeadOfDepartmentIsNeverAsked)
     importtest::writeDbf(m_dir.filePath(QStringLiteral("import/S_TYPE.DBF")),
                          {{"TYPEID", files::DbfFieldType::Character, 10}}, {{"1"}});
     login(QStringLiteral("b"));
-    m_login->module.CheckUpgrade();
+    m_login->module.checkUpgrade();
     EXPECT_TRUE(prompts().entries().isEmpty());
     EXPECT_TRUE(QFileInfo::exists(upgradeFile()));
     EXPECT_TRUE(QFileInfo::exists(m_dir.filePath(QStringLiteral("import/S_TYPE.DBF"))));
@@ -153,7 +153,7 @@ TEST_P(UpgradeVersionTest, OnlyVersion66AsksForTheUpdate)
     login();
     if (GetParam().asks)
         prompts().answer(PromptButton::Ok);
-    m_login->module.CheckUpgrade();
+    m_login->module.checkUpgrade();
     if (!GetParam().asks) {
         EXPECT_TRUE(prompts().entries().isEmpty());
         return;
@@ -163,7 +163,7 @@ TEST_P(UpgradeVersionTest, OnlyVersion66AsksForTheUpdate)
     EXPECT_EQ(prompts().entries()[0].title, QStringLiteral("Подтверждение"));
     EXPECT_EQ(prompts().entries()[1].text, QStringLiteral("Обновление закончено."));
     // The references and settings were reopened.
-    EXPECT_TRUE(m_login->module.queries().qSP_REQLPU.isOpen());
+    EXPECT_TRUE(m_login->module.queries().requestInstitutions.isOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, UpgradeVersionTest,
@@ -175,9 +175,9 @@ TEST_F(UpgradeTest, CancelledVersionQuestionDoesNothingMore)
     setVersion(QStringLiteral("66"));
     login();
     prompts().answer(PromptButton::Cancel);
-    m_login->module.CheckUpgrade();
+    m_login->module.checkUpgrade();
     EXPECT_EQ(prompts().texts(), QStringList{kVersionQuestion});
-    EXPECT_FALSE(m_login->module.queries().qSP_REQLPU.isOpen());
+    EXPECT_FALSE(m_login->module.queries().requestInstitutions.isOpen());
 }
 
 TEST_F(UpgradeTest, ReferenceFilesInTheImportFolderAreLoadedOnRequestAndDeleted)
@@ -193,7 +193,7 @@ TEST_F(UpgradeTest, ReferenceFilesInTheImportFolderAreLoadedOnRequestAndDeleted)
                          {{"1027700000001", QStringLiteral("ЦРБ")}});
     login();
     prompts().answer(PromptButton::Ok);
-    m_login->module.CheckUpgrade();
+    m_login->module.checkUpgrade();
 
     EXPECT_EQ(prompts().texts(), (QStringList{kFilesQuestion, QStringLiteral("Автоматическая загрузка справочников закончена.")}));
     EXPECT_EQ(prompts().entries()[0].title, QStringLiteral("Подтверждение"));
@@ -203,7 +203,7 @@ TEST_F(UpgradeTest, ReferenceFilesInTheImportFolderAreLoadedOnRequestAndDeleted)
     EXPECT_EQ(committed(QStringLiteral("select M_NAMES from S_LPU")).toString(), QStringLiteral("ЦРБ"));
     EXPECT_FALSE(QFileInfo::exists(types));
     EXPECT_FALSE(QFileInfo::exists(institutions));
-    EXPECT_TRUE(m_login->module.queries().qSP_REQLPU.isOpen());
+    EXPECT_TRUE(m_login->module.queries().requestInstitutions.isOpen());
     const QString log = importtest::readText(m_dir.filePath(QStringLiteral("Import_log.txt")));
     EXPECT_TRUE(log.contains(QStringLiteral("\nАвтоматическое обновление\n")));
     EXPECT_TRUE(log.contains(QStringLiteral(": Загрузка справочника S_LPU")));
@@ -227,7 +227,7 @@ TEST_P(UpgradeFailedLoadTest, AFailedLoadKeepsNothingAndAsksWhetherToTryAgain)
     login();
     prompts().answer(PromptButton::Ok);
     prompts().answer(GetParam().answer);
-    m_login->module.CheckUpgrade();
+    m_login->module.checkUpgrade();
 
     EXPECT_EQ(prompts().entries()[1].text,
               QStringLiteral("Автоматическая загрузка справочников не удалась из-за ошибок. Попробовать загрузить их при "
@@ -249,7 +249,7 @@ TEST_F(UpgradeTest, DeclinedReferenceFilesStayUnloaded)
     importtest::writeDbf(types, {{"TYPEID", files::DbfFieldType::Character, 10}}, {{"1"}});
     login();
     prompts().cancelNext();
-    m_login->module.CheckUpgrade();
+    m_login->module.checkUpgrade();
     EXPECT_EQ(prompts().texts(), QStringList{kFilesQuestion});
     EXPECT_TRUE(QFileInfo::exists(types));
     EXPECT_EQ(committed(QStringLiteral("select count(*) from S_TYPE")).toInt(), 0);

@@ -21,8 +21,8 @@ TEST(UploadCliTest, UploadSummaryWithoutSignatureMarksTheVersionSent)
     testsupport::TestDatabase db(testsupport::TestDatabase::Kind::Demo);
     QTemporaryDir dir;
     const QString settingsFile = dir.filePath(QStringLiteral("Parvenox.ini"));
-    core::WriteIniValue(settingsFile, QStringLiteral("DataBasePath"), db.path());
-    core::WriteIniValue(settingsFile, QStringLiteral("MY"), dir.filePath(QStringLiteral("certs")), QStringLiteral("Certificates"));
+    core::writeIniValue(settingsFile, QStringLiteral("DataBasePath"), db.path());
+    core::writeIniValue(settingsFile, QStringLiteral("MY"), dir.filePath(QStringLiteral("certs")), QStringLiteral("Certificates"));
     const auto exec = [&db](const QString& sql, db::Statement::Bindings bindings) {
         db::Statement statement(db.database(), sql);
         statement.bind(bindings);

@@ -17,7 +17,7 @@
 
 UploadFixture::UploadFixture()
 {
-    core::WriteIniValue(m_paths.settingsFile, QStringLiteral("MY"), certificateFolder(), QStringLiteral("Certificates"));
+    core::writeIniValue(m_paths.settingsFile, QStringLiteral("MY"), certificateFolder(), QStringLiteral("Certificates"));
     QDir().mkpath(certificateFolder());
     if (!update())
         throw std::runtime_error("the reference update did not reach the stand-in");
@@ -61,7 +61,7 @@ qint64 UploadFixture::formSummary()
     requests::RequestRow selected;
     selected.dateReq = actualPeriod();
     selected.dateVer = actualVersion();
-    const std::optional<qint64> id = summary.aCommonExecute(selected);
+    const std::optional<qint64> id = summary.formSummary(selected);
     if (!id)
         throw std::runtime_error("the summary was not formed");
     m_prompts.clear();
@@ -107,7 +107,7 @@ bool UploadFixture::upload(qint64 requestId, bool signing)
     exchange::SummaryUpload upload({database(), module().state(), module().settings(), m_prompts},
                                    exchange().transport(), [this](bool atStartup) { return update(atStartup); },
                                    withSigning, [this](qint64 id) { m_shown << id; });
-    return upload.aUploadExecute(requestId);
+    return upload.upload(requestId);
 }
 
 std::pair<QString, qint64> UploadFixture::refusal(qint64 requestId)

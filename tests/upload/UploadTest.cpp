@@ -136,7 +136,7 @@ TEST_F(UploadTest, ACertificateThatCannotSignStopsTheUploadAndIsForgotten)
     EXPECT_TRUE(message.endsWith(QStringLiteral(") уже истек!"))) << message.toStdString();
     EXPECT_TRUE(uploads().isEmpty());
     EXPECT_EQ(sentRequests(), 0);
-    EXPECT_TRUE(module().state().CertSerial.isEmpty());
+    EXPECT_TRUE(module().state().certificateSerial.isEmpty());
 }
 
 TEST_F(DecidedUploadTest, AnApprovedSummaryShowsGreenWithVisasAndTheApprovedQuantities)

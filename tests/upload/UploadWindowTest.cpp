@@ -3,7 +3,7 @@
 #include "ui/exchange/DepartmentExchangeBinding.h"
 #include "ui/requests/LinesGrid.h"
 #include "ui/requests/LinesView.h"
-#include "ui/requests/TfmMain.h"
+#include "ui/requests/RequestsWindow.h"
 #include "ui/widgets/DataGrid.h"
 
 #include <QAction>
@@ -22,12 +22,12 @@ TEST_F(UploadWindowTest, ARefusedLineIsShownAndTheMendedSummaryIsSent)
     testsupport::ensureOffscreenApplication();
     const qint64 summary = insertRequest(QStringLiteral("admin"), QStringLiteral("+"),
                                          {{1, QStringLiteral("5"), 1}, {4, QStringLiteral("2"), 1}, {6, QStringLiteral("3"), {}}});
-    ui::TfmMain window(module());
+    ui::RequestsWindow window(module());
     ui::bindDepartmentExchange(window);
-    ASSERT_TRUE(window.FormCreate());
-    ASSERT_TRUE(window.gRequest->goToId(summary));
-    window.lines->Timer1Timer();
-    window.lines->gMain->setCurrentRow(0);
+    ASSERT_TRUE(window.startUp());
+    ASSERT_TRUE(window.requestGrid->goToId(summary));
+    window.lines->loadLines();
+    window.lines->linesGrid->setCurrentRow(0);
     ASSERT_NE(window.lines->currentReqId(), 6);
     QAction* upload = window.action(QStringLiteral("aUpload"));
     ASSERT_TRUE(upload->isEnabled());

@@ -1,7 +1,7 @@
 #include "ZipReaders.h"
 #include "ZipTestFolder.h"
 
-#include "files/zip/EGZipError.h"
+#include "files/zip/ZipWriteError.h"
 #include "files/zip/ShortenedPath.h"
 #include "files/zip/ZipRecords.h"
 #include "files/zip/ZipWriter.h"
@@ -15,17 +15,17 @@
 
 namespace {
 
-using files::EGZipError;
+using files::ZipWriteError;
 using ziptest::readAll;
 using ziptest::readersAccept;
 
-// Runs `action` and checks that it throws EGZipError with exactly this code and text.
-void expectZipError(const std::function<void()>& action, EGZipError::Code code, const QString& message)
+// Runs `action` and checks that it throws ZipWriteError with exactly this code and text.
+void expectZipError(const std::function<void()>& action, ZipWriteError::Code code, const QString& message)
 {
     try {
         action();
         ADD_FAILURE() << "no EGZipError for: " << message.toStdString();
-    } catch (const EGZipError& error) {
+    } catch (const ZipWriteError& error) {
         EXPECT_EQ(error.code(), code);
         EXPECT_EQ(error.message(), message);
     }
@@ -60,7 +60,7 @@ protected:
 TEST_F(ZipRefusalTest, ArchiveThatCannotBeCreated)
 {
     const QString name = m_dir.filePath(QStringLiteral("missing/out.zip"));
-    expectZipError([&] { m_writer.create(name, base()); }, EGZipError::Create,
+    expectZipError([&] { m_writer.create(name, base()); }, ZipWriteError::Create,
                    QStringLiteral("Ошибка при создании ") + name);
     // Nothing is open: adding and closing do nothing.
     EXPECT_FALSE(m_writer.isOpen());
@@ -73,7 +73,7 @@ TEST_F(ZipRefusalTest, SourceThatCannotBeOpened)
 {
     startArchive();
     const QString missing = inBase(QStringLiteral("нет такого.txt"));
-    expectZipError([&] { m_writer.addFile(missing); }, EGZipError::Open, QStringLiteral("Ошибка при открытии ") + missing);
+    expectZipError([&] { m_writer.addFile(missing); }, ZipWriteError::Open, QStringLiteral("Ошибка при открытии ") + missing);
     expectArchiveIntact();
 }
 
@@ -83,7 +83,7 @@ TEST_F(ZipRefusalTest, LongNamesAreShortenedInMessages)
     const QString folder = QString(120, u'п');
     const QString missing = base() + u'/' + folder + u'/' + folder + QStringLiteral("/file.txt");
     ASSERT_GT(missing.size(), 255);
-    expectZipError([&] { m_writer.addFile(missing); }, EGZipError::Open,
+    expectZipError([&] { m_writer.addFile(missing); }, ZipWriteError::Open,
                    QStringLiteral("Ошибка при открытии ") + files::shortenedPath(missing));
     expectArchiveIntact();
 }
@@ -93,7 +93,7 @@ TEST_F(ZipRefusalTest, CopyThatCannotBeMadeIsNotPacked)
     startArchive();
     const QString source = makeFile(QStringLiteral("source.txt"), "текст");
     const QString copy = m_dir.filePath(QStringLiteral("no folder/copy.txt"));
-    expectZipError([&] { m_writer.addFileCopy(source, copy); }, EGZipError::Open,
+    expectZipError([&] { m_writer.addFileCopy(source, copy); }, ZipWriteError::Open,
                    QStringLiteral("Ошибка при открытии ") + copy);
     EXPECT_TRUE(QFile::exists(source));
     expectArchiveIntact();
@@ -105,7 +105,7 @@ TEST_F(ZipRefusalTest, MissingSourceOfACopy)
     startArchive();
     const QString missing = inBase(QStringLiteral("gone.txt"));
     const QString staleCopy = makeFile(QStringLiteral("copy.txt"), "старая копия");
-    expectZipError([&] { m_writer.addFileCopy(missing, staleCopy); }, EGZipError::Open,
+    expectZipError([&] { m_writer.addFileCopy(missing, staleCopy); }, ZipWriteError::Open,
                    QStringLiteral("Ошибка при открытии ") + missing);
     EXPECT_FALSE(QFile::exists(staleCopy));
     expectArchiveIntact();
@@ -116,9 +116,9 @@ TEST_F(ZipRefusalTest, ArchiveRemovedBetweenCalls)
     startArchive();
     const QString source = makeFile(QStringLiteral("b.txt"), "b");
     ASSERT_TRUE(QFile::remove(archive()));
-    expectZipError([&] { m_writer.addFile(source); }, EGZipError::Open, QStringLiteral("Ошибка при открытии ") + archive());
+    expectZipError([&] { m_writer.addFile(source); }, ZipWriteError::Open, QStringLiteral("Ошибка при открытии ") + archive());
     EXPECT_FALSE(QFile::exists(archive()));
-    expectZipError([&] { m_writer.close(); }, EGZipError::Close, QStringLiteral("Ошибка при закрытии ") + archive());
+    expectZipError([&] { m_writer.close(); }, ZipWriteError::Close, QStringLiteral("Ошибка при закрытии ") + archive());
     EXPECT_FALSE(m_writer.isOpen());
 }
 
@@ -129,7 +129,7 @@ TEST_F(ZipRefusalTest, FileThatReadsMoreThanItsSize)
     startArchive();
     const QString status = QStringLiteral("/proc/self/status");
     ASSERT_EQ(QFileInfo(status).size(), 0);
-    expectZipError([&] { m_writer.addFile(status); }, EGZipError::Read, QStringLiteral("Ошибка чтения из ") + status);
+    expectZipError([&] { m_writer.addFile(status); }, ZipWriteError::Read, QStringLiteral("Ошибка чтения из ") + status);
     expectArchiveIntact();
 }
 
@@ -142,7 +142,7 @@ TEST_F(ZipRefusalTest, FileOver4GiB)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_TRUE(file.resize(0x100000000LL));  // sparse: takes no disk space
     }
-    expectZipError([&] { m_writer.addFile(big); }, EGZipError::Write,
+    expectZipError([&] { m_writer.addFile(big); }, ZipWriteError::Write,
                    QStringLiteral("Файл %1 больше 4 ГБ: в архив zip его поместить нельзя").arg(big));
     expectArchiveIntact();
 }
@@ -161,7 +161,7 @@ TEST_P(ZipArchiveLimitTest, EntryThatWouldEndBeyond4GiB)
         ASSERT_TRUE(file.resize(startSize));
     }
     const QString source = makeFile(QStringLiteral("scan.bin"), ziptest::randomBytes(1000, 5));
-    expectZipError([&] { m_writer.addFile(source); }, EGZipError::Write,
+    expectZipError([&] { m_writer.addFile(source); }, ZipWriteError::Write,
                    QStringLiteral("Архив %1 стал бы больше 4 ГБ: файл %2 в него не добавлен").arg(archive(), source));
     EXPECT_EQ(QFileInfo(archive()).size(), startSize);
 }
@@ -174,7 +174,7 @@ TEST(ZipLimits, NameUpTo65535Bytes)
 {
     EXPECT_NO_THROW(files::zip::ensureNameFits(QByteArray(65535, 'a'), QStringLiteral("/x")));
     expectZipError([] { files::zip::ensureNameFits(QByteArray(65536, 'a'), QStringLiteral("/data/x.txt")); },
-                   EGZipError::Open,
+                   ZipWriteError::Open,
                    QStringLiteral("Имя файла в архиве длиннее 65 535 байт, файл не может быть добавлен: /data/x.txt"));
 }
 
@@ -187,7 +187,7 @@ TEST_F(ZipRefusalTest, At65534EntriesTheArchiveIsFull)
     for (int i = 0; i < files::zip::kMaxEntries; ++i)
         m_writer.addFileCopy(empty, inBase(QString::number(i)));
     const qint64 size = QFileInfo(archive()).size();
-    expectZipError([&] { m_writer.addFile(empty); }, EGZipError::Write,
+    expectZipError([&] { m_writer.addFile(empty); }, ZipWriteError::Write,
                    QStringLiteral("В архиве %1 уже 65 534 файла: файл %2 в него не добавлен").arg(archive(), empty));
     EXPECT_EQ(QFileInfo(archive()).size(), size);
     m_writer.close();

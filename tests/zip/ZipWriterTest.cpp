@@ -1,7 +1,7 @@
 #include "ZipReaders.h"
 #include "ZipTestFolder.h"
 
-#include "files/zip/EGZipError.h"
+#include "files/zip/ZipWriteError.h"
 #include "files/zip/Zip.h"
 #include "files/zip/ZipWriter.h"
 #include "text/Codepage.h"
@@ -47,12 +47,12 @@ TEST_F(ZipWriterTest, TwoEntriesHaveTheExactLayout)
     ASSERT_TRUE(QFile::setPermissions(binaryPath, QFileDevice::ReadOwner));
 
     std::vector<std::pair<qint64, qint64>> progress;
-    files::ZipSetCompression(0, 9);
-    files::ZipCreate(archive(), base());
-    files::ZipAddFile(textPath, [&progress](qint64 done, qint64 total) { progress.emplace_back(done, total); });
-    files::ZipAddFile(binaryPath);
+    files::zipSetCompression(0, 9);
+    files::zipCreate(archive(), base());
+    files::zipAddFile(textPath, [&progress](qint64 done, qint64 total) { progress.emplace_back(done, total); });
+    files::zipAddFile(binaryPath);
     const qint64 sizeBeforeClose = QFileInfo(archive()).size();
-    files::ZipClose();
+    files::zipClose();
     EXPECT_FALSE(files::zipWriter().isOpen());
 
     ASSERT_FALSE(progress.empty());

@@ -35,7 +35,7 @@ CliSession::CliSession(const SessionOptions& options, StderrPrompts& prompts)
     // Without windows there is nothing to end abruptly: a lost connection is an error like others.
     m_module->setExitProcess([] {});
     try {
-        m_module->DataModuleCreate(QStringList{QStringLiteral("parvenox")});
+        m_module->open(QStringList{QStringLiteral("parvenox")});
     } catch (const std::exception& error) {
         throw CliError(QStringLiteral("Не удалось начать работу с базой данных: ") + exchange::errorText(error));
     }

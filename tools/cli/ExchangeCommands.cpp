@@ -28,7 +28,7 @@ int updateReferences(CliSession& session, bool atStartup)
     StepLines steps(session.prompts());
     exchange::DepartmentExchange exchange(session.module(), session.prompts());
     exchange.setProgress(&steps);
-    const bool answered = exchange.LoadSpravFromWS(atStartup);
+    const bool answered = exchange.updateReferences(atStartup);
     if (!answered || !exchange.lastFailure().isEmpty())
         return kExitFailed;
     session.prompts().note(QStringLiteral("Обновление справочников программы через интранет закончено."));
@@ -38,7 +38,7 @@ int updateReferences(CliSession& session, bool atStartup)
 int loadReq(CliSession& session, const QDate& period, const QDate& version)
 {
     const core::RunState& state = session.module().state();
-    if (!state.isAdministrator() || state.ReadOnlyDatabase)
+    if (!state.isAdministrator() || state.readOnlyDatabase)
         throw CliError(QStringLiteral("Загрузка утверждённых заявок доступна администратору при базе данных текущей версии."));
     exchange::DepartmentExchange exchange(session.module(), session.prompts());
     const exchange::TransferResult result = exchange.loadReq(period, version);

@@ -34,7 +34,7 @@ int exportTables(CliSession& session, const QStringList& tables, const QString& 
     core::DataModule& module = session.module();
     if (!module.state().isAdministrator())
         throw core::AppError(QStringLiteral("Выгрузку справочников может делать только администратор!"));
-    const int rows = files::ExportReferences(module.database(), folder, tables);
+    const int rows = files::exportReferences(module.database(), folder, tables);
     session.prompts().note(QStringLiteral("Выгружено записей: %1").arg(rows));
     return kExitOk;
 }

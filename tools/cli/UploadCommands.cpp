@@ -23,10 +23,10 @@ struct UploadFlags {
 // else the only named certificate of the personal store.
 void takeSigningCertificate(core::RunState& state, exchange::signature::Certificates& certificates)
 {
-    if (!state.CertSerial.isEmpty())
+    if (!state.certificateSerial.isEmpty())
         return;
     QStringList serials;
-    for (const auto& entry : certificates.ListCertificates(QStringLiteral("MY")).entries) {
+    for (const auto& entry : certificates.listCertificates(QStringLiteral("MY")).entries) {
         if (!entry.owner.isEmpty())
             serials << entry.serial;
     }
@@ -35,14 +35,14 @@ void takeSigningCertificate(core::RunState& state, exchange::signature::Certific
                                       "Укажите сертификат по умолчанию в параметрах программы или выгрузите заявку без "
                                       "подписи (--no-sign).")
                            .arg(serials.size()));
-    state.CertSerial = serials.first();
+    state.certificateSerial = serials.first();
 }
 
 int uploadSummary(CliSession& session, const UploadFlags& flags)
 {
     core::DataModule& module = session.module();
     const core::RunState& state = module.state();
-    if (!state.isAdministrator() || state.ReadOnlyDatabase)
+    if (!state.isAdministrator() || state.readOnlyDatabase)
         throw CliError(QStringLiteral("Выгрузка заявки доступна администратору при базе данных текущей версии."));
 
     AnsweredQuestions prompts(session.prompts());
@@ -66,10 +66,10 @@ int uploadSummary(CliSession& session, const UploadFlags& flags)
     exchange::DepartmentExchange exchange(module, prompts);
     exchange::SummaryUpload upload({module.database(), module.state(), module.settings(), prompts},
                                    exchange.transport(),
-                                   [&exchange](bool atStartup) { return exchange.LoadSpravFromWS(atStartup); },
+                                   [&exchange](bool atStartup) { return exchange.updateReferences(atStartup); },
                                    signing);
     try {
-        if (upload.aUploadExecute(flags.requestId))
+        if (upload.upload(flags.requestId))
             return kExitOk;
     } catch (const exchange::RefusedLineError& refused) {
         session.prompts().note(QStringLiteral("Код ЛС: %1").arg(refused.reqId()));

@@ -22,13 +22,13 @@ CertificateChoice::CertificateChoice(Certificates& certificates, core::Prompts& 
 {
 }
 
-bool CertificateChoice::ChooseCertificate(bool askAlways)
+bool CertificateChoice::chooseCertificate(bool askAlways)
 {
     QString chosenOwner;
-    if (m_state.CertSerial.isEmpty() || askAlways) {
+    if (m_state.certificateSerial.isEmpty() || askAlways) {
         CertificateList list;
         try {
-            list = m_certificates.ListCertificates(QStringLiteral("MY"));
+            list = m_certificates.listCertificates(QStringLiteral("MY"));
         } catch (const core::AppError&) {
             // A store that cannot be opened offers nothing to choose, as an empty one.
         }
@@ -47,7 +47,7 @@ bool CertificateChoice::ChooseCertificate(bool askAlways)
         QStringList lines{QStringLiteral("<без сертификата>")};
         int current = 0;
         for (const CertificateList::Entry& entry : named) {
-            if (entry.serial == m_state.CertSerial)
+            if (entry.serial == m_state.certificateSerial)
                 current = static_cast<int>(lines.size());
             lines << entry.owner;
         }
@@ -58,13 +58,13 @@ bool CertificateChoice::ChooseCertificate(bool askAlways)
         if (*choice == 0) {
             clear();
         } else {
-            m_state.CertSerial = named[*choice - 1].serial;
+            m_state.certificateSerial = named[*choice - 1].serial;
             chosenOwner = named[*choice - 1].owner;
         }
         if (!askAlways)
             storeSerial();
     }
-    if (m_state.CertSerial.isEmpty())
+    if (m_state.certificateSerial.isEmpty())
         return false;
     readCurrent(chosenOwner);
     return true;
@@ -72,11 +72,11 @@ bool CertificateChoice::ChooseCertificate(bool askAlways)
 
 QString CertificateChoice::currentOwner()
 {
-    if (m_state.CertSerial.isEmpty()) {
+    if (m_state.certificateSerial.isEmpty()) {
         m_data.clear();
         m_owner.clear();
         m_readSerial.clear();
-    } else if (m_readSerial != m_state.CertSerial || m_owner.isEmpty()) {
+    } else if (m_readSerial != m_state.certificateSerial || m_owner.isEmpty()) {
         readCurrent(QString());
     }
     return m_owner;
@@ -84,7 +84,7 @@ QString CertificateChoice::currentOwner()
 
 void CertificateChoice::clear()
 {
-    m_state.CertSerial.clear();
+    m_state.certificateSerial.clear();
     m_data.clear();
     m_owner.clear();
     m_readSerial.clear();
@@ -92,26 +92,26 @@ void CertificateChoice::clear()
 
 void CertificateChoice::readCurrent(const QString& chosenOwner)
 {
-    const FoundCertificate found = m_certificates.FindCertificateBySerial(m_state.CertSerial, chosenOwner);
+    const FoundCertificate found = m_certificates.findCertificateBySerial(m_state.certificateSerial, chosenOwner);
     m_data = found.data;
     m_owner = found.owner;
-    m_readSerial = m_state.CertSerial;
+    m_readSerial = m_state.certificateSerial;
 }
 
 void CertificateChoice::storeSerial()
 {
     db::TransactionGuard guard(m_database.transaction());
     db::Statement update(m_database, QStringLiteral("Update SPARAMS SET FVALUE=:FVALUE where FIDENT=:FIDENT"));
-    update.bind({{QStringLiteral("FVALUE"), m_state.CertSerial}, {QStringLiteral("FIDENT"), kSerialKey}});
+    update.bind({{QStringLiteral("FVALUE"), m_state.certificateSerial}, {QStringLiteral("FIDENT"), kSerialKey}});
     update.execute();
     if (update.rowsAffected() == 0) {
         db::Statement insert(m_database,
                              QStringLiteral("Insert into SPARAMS (FIDENT, FVALUE) values (:FIDENT, :FVALUE)"));
-        insert.bind({{QStringLiteral("FIDENT"), kSerialKey}, {QStringLiteral("FVALUE"), m_state.CertSerial}});
+        insert.bind({{QStringLiteral("FIDENT"), kSerialKey}, {QStringLiteral("FVALUE"), m_state.certificateSerial}});
         insert.execute();
     }
     guard.commit();
-    m_settings.setValue(kSerialKey, m_state.CertSerial);
+    m_settings.setValue(kSerialKey, m_state.certificateSerial);
 }
 
 }  // namespace exchange::signature

@@ -18,7 +18,7 @@ namespace exchange::signature {
 class Certificates;
 
 // The default signing certificate of the workstation: its serial text is the run-time state's
-// CertSerial (setting ServiceSertID); this object keeps its encoded bytes and owner name.
+// certificateSerial (setting ServiceSertID); this object keeps its encoded bytes and owner name.
 // One per run, on the GUI thread.
 class CertificateChoice {
 public:
@@ -29,7 +29,7 @@ public:
     // or when `askAlways` is given (the settings dialog's button). The choice "<без сертификата>"
     // clears it. Without `askAlways` a new choice is stored in SPARAMS at once; the settings
     // dialog stores it itself. True when a certificate is set afterwards.
-    bool ChooseCertificate(bool askAlways);
+    bool chooseCertificate(bool askAlways);
 
     // The owner of the current default certificate for the settings dialog, read from the
     // personal store when it is not known yet; empty when no certificate is set.
@@ -38,8 +38,8 @@ public:
     // Drops the default certificate after it failed to sign, so that the next use asks again.
     void forget() { clear(); }
 
-    const QByteArray& CertData() const { return m_data; }
-    const QString& CertOwner() const { return m_owner; }
+    const QByteArray& certificateData() const { return m_data; }
+    const QString& ownerName() const { return m_owner; }
 
 private:
     void clear();

@@ -93,7 +93,7 @@ void Certificates::notFound(const QString& serial)
     m_prompts.error(QStringLiteral("Сертификат \"") + serial + QStringLiteral("\" не найден"));
 }
 
-CertificateList Certificates::ListCertificates(const QString& storeName)
+CertificateList Certificates::listCertificates(const QString& storeName)
 {
     const CertificateStore store(storeName, storeFolder(storeName), m_passwords, m_prompts);
     CertificateList list;
@@ -106,7 +106,7 @@ CertificateList Certificates::ListCertificates(const QString& storeName)
     return list;
 }
 
-FoundCertificate Certificates::FindCertificateBySerial(const QString& serial, const QString& owner)
+FoundCertificate Certificates::findCertificateBySerial(const QString& serial, const QString& owner)
 {
     const CertificateStore store(kPersonalStore, m_personalFolder, m_passwords, m_prompts);
     if (store.isEmpty())
@@ -119,7 +119,7 @@ FoundCertificate Certificates::FindCertificateBySerial(const QString& serial, co
     return {QByteArray(), owner};
 }
 
-DetachedSignature Certificates::SignDetached(const QByteArray& data, const QByteArray& certificate)
+DetachedSignature Certificates::signDetached(const QByteArray& data, const QByteArray& certificate)
 {
     const CertificateStore store(kPersonalStore, m_personalFolder, m_passwords, m_prompts);
     if (certificate.isEmpty())

@@ -48,18 +48,18 @@ public:
     QString storeFolder(const QString& storeName) const;
 
     // The certificates of the named store. An empty store shows "Сертификат \"\" не найден".
-    CertificateList ListCertificates(const QString& storeName);
+    CertificateList listCertificates(const QString& storeName);
 
     // The certificate of the personal store whose serial text is `serial`, and its simple name
     // when `owner` is passed empty (else `owner` comes back). Not found: a message box says so
     // and the bytes come back empty.
-    FoundCertificate FindCertificateBySerial(const QString& serial, const QString& owner = {});
+    FoundCertificate findCertificateBySerial(const QString& serial, const QString& owner = {});
 
     // A detached signature of the data made with the private key of the personal store that
     // belongs to the certificate given by its bytes; the hash is the one the certificate's own
     // signature algorithm names (SHA-256 for RSA, Streebog for GOST R 34.10-2012). The
     // certificate must be valid now. Raises core::AppError with the reason otherwise.
-    DetachedSignature SignDetached(const QByteArray& data, const QByteArray& certificate);
+    DetachedSignature signDetached(const QByteArray& data, const QByteArray& certificate);
 
 private:
     void notFound(const QString& serial);

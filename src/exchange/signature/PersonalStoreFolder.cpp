@@ -13,7 +13,7 @@ QString defaultPersonalStoreFolder()
 
 QString personalStoreFolder(const QString& settingsFile)
 {
-    const QString folder = core::ReadIniValue(settingsFile, QStringLiteral("MY"), QString(), QStringLiteral("Certificates"));
+    const QString folder = core::readIniValue(settingsFile, QStringLiteral("MY"), QString(), QStringLiteral("Certificates"));
     return folder.trimmed().isEmpty() ? defaultPersonalStoreFolder() : folder.trimmed();
 }
 

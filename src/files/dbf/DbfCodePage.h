@@ -7,7 +7,7 @@
 namespace files {
 
 // The code-page class of a DBF file, kept in byte 29 of its header. The values are the
-// argument of TDbfBr::CodePage.
+// argument of DbfTable::writeCodePageMark.
 enum class DbfCodePage { Windows = 0, Oem = 1, None = 2 };
 
 constexpr std::uint8_t kDbfMarkWindows = 87;  // 'W'

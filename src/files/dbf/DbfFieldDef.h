@@ -9,7 +9,7 @@
 
 namespace files {
 
-// The type numbers of TDbfBr::GetFieldType and TDbfBr::AddFieldDefs.
+// The type numbers of DbfTable::fieldType and DbfTable::addField.
 enum class DbfFieldType { Logical = 0, Date = 1, Float = 2, Numeric = 3, Character = 4, Other = 5 };
 
 // One field of a DBF file: its 32-byte descriptor and where its text lies in a record.

@@ -2,7 +2,7 @@
 
 #include "core/AppError.h"
 #include "db/Statement.h"
-#include "files/dbf/TDbfBr.h"
+#include "files/dbf/DbfTable.h"
 #include "files/export/DbfFieldMapping.h"
 
 #include <QVector>
@@ -17,23 +17,23 @@ QueryExportResult QueryExport(db::Database& database, const QString& sql, const 
     if (columns.isEmpty())
         throw core::AppError(QStringLiteral("Количество полей равно нулю!"));
 
-    TDbfBr dbf;
-    dbf.SetTableName(dbfPath);
+    DbfTable dbf;
+    dbf.setTableName(dbfPath);
     QVector<int> fieldOfColumn(columns.size(), 0);
     int fields = 0;
     for (int c = 0; c < columns.size(); ++c) {
         const std::optional<DbfFieldSpec> spec = dbfFieldFor(columns[c]);
         if (!spec)
             continue;
-        dbf.AddFieldDefs(spec->name, spec->type, spec->decimals, spec->size);
+        dbf.addField(spec->name, spec->type, spec->decimals, spec->size);
         fieldOfColumn[c] = ++fields;
     }
     if (fields == 0)
         throw core::AppError(QStringLiteral("Количество полей равно нулю!"));
-    dbf.CreateTable();
-    dbf.CodePage(DbfCodePage::Oem);
-    dbf.Close();
-    dbf.Open();
+    dbf.createTable();
+    dbf.writeCodePageMark(DbfCodePage::Oem);
+    dbf.close();
+    dbf.open();
 
     int del = -1;
     for (int c = 0; c < columns.size(); ++c) {
@@ -42,20 +42,20 @@ QueryExportResult QueryExport(db::Database& database, const QString& sql, const 
     }
     QueryExportResult result;
     while (query.next()) {
-        dbf.Append();
+        dbf.append();
         for (int c = 0; c < columns.size(); ++c) {
             const QVariant& value = query.value(c);
             if (fieldOfColumn[c] == 0 || !value.isValid() || value.isNull())
                 continue;
-            dbf.SetFieldData(fieldOfColumn[c], exportFieldText(columns[c], value));
+            dbf.setFieldData(fieldOfColumn[c], exportFieldText(columns[c], value));
         }
-        dbf.Post();
+        dbf.post();
         ++result.rows;
         if (del >= 0 && query.value(del).toString().trimmed() != QLatin1String("+"))
             ++result.live;
     }
     query.closeCursor();
-    dbf.Close();
+    dbf.close();
     return result;
 }
 

@@ -25,7 +25,7 @@ const QVector<ExportedReference>& exportedReferences()
     return references;
 }
 
-int ExportReferences(db::Database& database, const QString& folder, const QStringList& tables)
+int exportReferences(db::Database& database, const QString& folder, const QStringList& tables)
 {
     if (folder.trimmed().isEmpty())
         throw core::AppError(QStringLiteral("Укажите имя файла для выгрузки!"));

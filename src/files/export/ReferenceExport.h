@@ -23,6 +23,6 @@ const QVector<ExportedReference>& exportedReferences();
 // returns the number of rows written. The folder is created when missing; an empty folder
 // gives "Укажите имя файла для выгрузки!". A table name is first looked up in the database's
 // own metadata. An error stops the export at the failing table; files written before stay.
-int ExportReferences(db::Database& database, const QString& folder, const QStringList& tables);
+int exportReferences(db::Database& database, const QString& folder, const QStringList& tables);
 
 }  // namespace files

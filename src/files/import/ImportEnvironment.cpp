@@ -13,8 +13,8 @@ QString importLogFile(const QString& dataDir)
 
 ImportEnvironment importEnvironment(core::DataModule& module)
 {
-    return {module.database(), module.prompts(), module.state().CurrentUserName, importLogFile(module.paths().dataDir()),
-            [&module](const std::exception& error) { return module.errorHandler().CheckConstraintText(error); }};
+    return {module.database(), module.prompts(), module.state().userName, importLogFile(module.paths().dataDir()),
+            [&module](const std::exception& error) { return module.errorHandler().checkConstraintText(error); }};
 }
 
 }  // namespace files

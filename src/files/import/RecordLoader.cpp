@@ -3,7 +3,7 @@
 #include "core/AppError.h"
 #include "core/DbServices.h"
 #include "db/Statement.h"
-#include "files/dbf/TDbfBr.h"
+#include "files/dbf/DbfTable.h"
 
 #include <QDateTime>
 #include <QVector>
@@ -90,7 +90,7 @@ RecordLoader::RecordLoader(db::Database& database, const QString& table)
     : m_database(database),
       m_table(table),
       m_columns(database, table),
-      m_keyColumns(core::PrimaryKeyFields(database, table, false).split(QLatin1Char(','), Qt::SkipEmptyParts))
+      m_keyColumns(core::primaryKeyFields(database, table, false).split(QLatin1Char(','), Qt::SkipEmptyParts))
 {
 }
 
@@ -104,17 +104,17 @@ db::Statement& RecordLoader::statement(const QString& sql)
     return *prepared;
 }
 
-RecordLoader::Result RecordLoader::LoadRecord(const TDbfBr& dbf)
+RecordLoader::Result RecordLoader::loadRecord(const DbfTable& dbf)
 {
     RecordStatements parts;
-    for (int n = 1; n <= dbf.FieldCount(); ++n) {
-        const QString fieldName = dbf.GetFieldName(n);
+    for (int n = 1; n <= dbf.fieldCount(); ++n) {
+        const QString fieldName = dbf.fieldName(n);
         if (isSkippedField(m_table, fieldName))
             continue;
         const std::optional<TableColumn> column = m_columns.find(columnNameOf(m_table, fieldName));
         if (!column)
             continue;
-        const QVariant value = columnValue(*column, fieldName, dbf.GetFieldData(n).trimmed(), dbf.GetFieldType(n));
+        const QVariant value = columnValue(*column, fieldName, dbf.fieldData(n).trimmed(), dbf.fieldType(n));
         const QString name = quotedName(column->name);
         const bool emptyText = !value.isValid() && column->isText() && !column->nullable;
         if (!value.isValid() && !emptyText) {

@@ -15,7 +15,7 @@ class Statement;
 
 namespace files {
 
-class TDbfBr;
+class DbfTable;
 
 // Writes DBF records into one table by its primary key: a record whose key row exists updates
 // that row, any other is inserted. Field names are matched against the table's own columns;
@@ -34,7 +34,7 @@ public:
 
     // Loads the current record of `dbf`. Throws (core::AppError, db::DbError) when the record
     // cannot be loaded; the table is then as it was.
-    Result LoadRecord(const TDbfBr& dbf);
+    Result loadRecord(const DbfTable& dbf);
 
 private:
     db::Statement& statement(const QString& sql);

@@ -7,7 +7,7 @@
 #include "db/Database.h"
 #include "db/Transaction.h"
 #include "files/dbf/DbfError.h"
-#include "files/dbf/TDbfBr.h"
+#include "files/dbf/DbfTable.h"
 #include "files/import/AutomaticImportFiles.h"
 #include "files/import/ImportLogFile.h"
 #include "files/import/ImportProgress.h"
@@ -167,30 +167,30 @@ void ReferenceImport::loadTable(const QString& path, const QString& table)
         return;
     }
     makeWritable(path);
-    TDbfBr dbf;
+    DbfTable dbf;
     try {
-        dbf.SetTableName(path);
-        dbf.Open();
+        dbf.setTableName(path);
+        dbf.open();
     } catch (const DbfError& error) {
         tableFailed(error.message());
         return;
     }
-    if (dbf.RecordCount() > 0)
+    if (dbf.recordCount() > 0)
         loadRecords(dbf, *found);
-    dbf.Close();
+    dbf.close();
 }
 
-void ReferenceImport::loadRecords(TDbfBr& dbf, const QString& table)
+void ReferenceImport::loadRecords(DbfTable& dbf, const QString& table)
 {
-    const int count = static_cast<int>(dbf.RecordCount());
+    const int count = static_cast<int>(dbf.recordCount());
     m_progress.tableStarted(QStringLiteral("Результаты загрузки (всего записей: %1):").arg(count), count);
     core::writeJournal(m_env.database, m_env.userName,
                        {QString(), QStringLiteral("IMPORT"), QString(), QStringLiteral("Загрузка таблицы ") + table, {}});
     RecordLoader loader(m_env.database, table);
     for (int position = 1;; ++position) {
-        if (!dbf.Deleted()) {
+        if (!dbf.isDeleted()) {
             try {
-                if (loader.LoadRecord(dbf) == RecordLoader::Result::Updated)
+                if (loader.loadRecord(dbf) == RecordLoader::Result::Updated)
                     ++m_counts.updated;
                 else
                     ++m_counts.added;
@@ -207,10 +207,10 @@ void ReferenceImport::loadRecords(TDbfBr& dbf, const QString& table)
             m_stopped = true;
             return;
         }
-        if (dbf.Eof())
+        if (dbf.atEnd())
             break;
         try {
-            dbf.Next();
+            dbf.next();
         } catch (const DbfError& error) {
             tableFailed(error.message());
             return;
@@ -219,15 +219,15 @@ void ReferenceImport::loadRecords(TDbfBr& dbf, const QString& table)
     m_progress.recordDone(count, count);
 }
 
-void ReferenceImport::recordFailed(const TDbfBr& dbf, const QString& table, const std::exception& error)
+void ReferenceImport::recordFailed(const DbfTable& dbf, const QString& table, const std::exception& error)
 {
     ++m_counts.errors;
     log(kDash);
     log(QStringLiteral("ОШИБКА при загрузке в таблицу ") + quoted(table));
-    if (dbf.FieldCount() >= 3 && dbf.FieldCount() <= 98) {
+    if (dbf.fieldCount() >= 3 && dbf.fieldCount() <= 98) {
         QStringList first;
         for (int n = 1; n <= 3; ++n)
-            first << dbf.GetFieldData(n);
+            first << dbf.fieldData(n);
         log(first.join(QLatin1Char(' ')));
     }
     log(recordErrorText(error, m_env.checkText));

@@ -50,8 +50,8 @@ private:
 
     void startLoad();
     void loadTable(const QString& path, const QString& table);
-    void loadRecords(class TDbfBr& dbf, const QString& table);
-    void recordFailed(const class TDbfBr& dbf, const QString& table, const std::exception& error);
+    void loadRecords(class DbfTable& dbf, const QString& table);
+    void recordFailed(const class DbfTable& dbf, const QString& table, const std::exception& error);
     void saveProgress();
     void finishLoad(Ending ending, const QString& source);
     void tableFailed(const QString& message);

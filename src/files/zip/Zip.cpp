@@ -8,27 +8,27 @@ ZipWriter& zipWriter()
     return writer;
 }
 
-void ZipSetCompression(int strategy, int level)
+void zipSetCompression(int strategy, int level)
 {
     zipWriter().setCompression(strategy, level);
 }
 
-void ZipCreate(const QString& archiveName, const QString& baseFolder)
+void zipCreate(const QString& archiveName, const QString& baseFolder)
 {
     zipWriter().create(archiveName, baseFolder);
 }
 
-void ZipAddFile(const QString& fileName, const ZipWriter::Progress& progress)
+void zipAddFile(const QString& fileName, const ZipWriter::Progress& progress)
 {
     zipWriter().addFile(fileName, progress);
 }
 
-void ZipAddFileCopy(const QString& fileName, const QString& copyName, const ZipWriter::Progress& progress)
+void zipAddFileCopy(const QString& fileName, const QString& copyName, const ZipWriter::Progress& progress)
 {
     zipWriter().addFileCopy(fileName, copyName, progress);
 }
 
-void ZipClose()
+void zipClose()
 {
     zipWriter().close();
 }

@@ -1,6 +1,6 @@
 #include "files/zip/ZipEntryWriter.h"
 
-#include "files/zip/EGZipError.h"
+#include "files/zip/ZipWriteError.h"
 #include "files/zip/ShortenedPath.h"
 #include "files/zip/ZipRecords.h"
 
@@ -21,13 +21,13 @@ ZipEntryWriter::ZipEntryWriter(const QString& archiveName, const QByteArray& nam
     m_deflate.emplace(settings, kOutputBufferSize,
                       [this](const char* data, qsizetype size) { return writeData(data, size); });
     if (!m_archive.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))
-        fail(EGZipError::Open, QStringLiteral("Ошибка при открытии "));
+        fail(ZipWriteError::Open, QStringLiteral("Ошибка при открытии "));
     m_headerOffset = static_cast<quint64>(m_archive.size());
     const QByteArray header = localHeader(dosDateTime, name);
     if (!m_archive.seek(static_cast<qint64>(m_headerOffset)) || m_archive.write(header) != header.size()) {
         // The destructor does not run for a constructor that throws.
         m_archive.resize(static_cast<qint64>(m_headerOffset));
-        fail(EGZipError::Open, QStringLiteral("Ошибка при открытии "));
+        fail(ZipWriteError::Open, QStringLiteral("Ошибка при открытии "));
     }
     m_dataStart = m_headerOffset + static_cast<quint64>(header.size());
     m_endOffset = m_dataStart;
@@ -47,11 +47,11 @@ bool ZipEntryWriter::write(const char* data, qsizetype size)
     return m_deflate->write(data, size);
 }
 
-TPkHeader ZipEntryWriter::finish()
+WrittenZipEntry ZipEntryWriter::finish()
 {
     if (!m_deflate->finish())
-        fail(EGZipError::Close, QStringLiteral("Ошибка при закрытии "));
-    TPkHeader entry;
+        fail(ZipWriteError::Close, QStringLiteral("Ошибка при закрытии "));
+    WrittenZipEntry entry;
     entry.dosDateTime = m_dosDateTime;
     entry.crc32 = m_crc;
     entry.offset = m_headerOffset;
@@ -59,7 +59,7 @@ TPkHeader ZipEntryWriter::finish()
     entry.uncompressedSize = m_totalIn;
     const QByteArray patch = crcAndSizes(entry);
     if (!m_archive.seek(static_cast<qint64>(m_headerOffset + kLocalCrcOffset)) || m_archive.write(patch) != patch.size())
-        fail(EGZipError::Close, QStringLiteral("Ошибка при закрытии "));
+        fail(ZipWriteError::Close, QStringLiteral("Ошибка при закрытии "));
     return entry;
 }
 
@@ -71,9 +71,9 @@ bool ZipEntryWriter::writeData(const char* data, qsizetype size)
     return true;
 }
 
-void ZipEntryWriter::fail(EGZipError::Code code, const QString& text) const
+void ZipEntryWriter::fail(ZipWriteError::Code code, const QString& text) const
 {
-    throw EGZipError(code, text + shortenedPath(m_archiveName));
+    throw ZipWriteError(code, text + shortenedPath(m_archiveName));
 }
 
 }  // namespace files::zip

@@ -2,8 +2,8 @@
 
 #include "files/zip/CompressionMode.h"
 #include "files/zip/DeflateStream.h"
-#include "files/zip/EGZipError.h"
-#include "files/zip/TPkHeader.h"
+#include "files/zip/ZipWriteError.h"
+#include "files/zip/WrittenZipEntry.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -20,7 +20,7 @@ namespace files::zip {
 class ZipEntryWriter {
 public:
     // Opens the archive (which must exist) and appends the local header with `name`.
-    // EGZipError Open, naming the archive, when that fails.
+    // ZipWriteError Open, naming the archive, when that fails.
     ZipEntryWriter(const QString& archiveName, const QByteArray& name, quint32 dosDateTime,
                    const DeflateSettings& settings);
     ~ZipEntryWriter();
@@ -34,16 +34,16 @@ public:
     // Compresses a block of the source; false when deflate or the archive failed to take it.
     bool write(const char* data, qsizetype size);
 
-    // Ends the data and writes CRC and sizes into the local header; EGZipError Close, naming
+    // Ends the data and writes CRC and sizes into the local header; ZipWriteError Close, naming
     // the archive, when that fails. The attributes of the result are left to the caller.
-    TPkHeader finish();
+    WrittenZipEntry finish();
 
     // Keeps the entry in the archive.
     void commit() { m_committed = true; }
 
 private:
     bool writeData(const char* data, qsizetype size);
-    [[noreturn]] void fail(EGZipError::Code code, const QString& text) const;
+    [[noreturn]] void fail(ZipWriteError::Code code, const QString& text) const;
 
     QString m_archiveName;
     QFile m_archive;

@@ -1,6 +1,6 @@
 #include "files/zip/ZipRecords.h"
 
-#include "files/zip/EGZipError.h"
+#include "files/zip/ZipWriteError.h"
 #include "files/zip/ShortenedPath.h"
 
 #include <QDateTime>
@@ -62,12 +62,12 @@ QByteArray localHeader(quint32 dosDateTime, const QByteArray& name)
         .take();
 }
 
-QByteArray crcAndSizes(const TPkHeader& entry)
+QByteArray crcAndSizes(const WrittenZipEntry& entry)
 {
     return LittleEndian(12).u32(entry.crc32).u32(entry.compressedSize).u32(entry.uncompressedSize).take();
 }
 
-QByteArray centralHeader(const TPkHeader& entry, const QByteArray& name)
+QByteArray centralHeader(const WrittenZipEntry& entry, const QByteArray& name)
 {
     return LittleEndian(kCentralHeaderSize + name.size())
         .u32(kCentralSignature)
@@ -137,7 +137,7 @@ quint32 windowsAttributes(const QFileInfo& file)
 void ensureNameFits(const QByteArray& name, const QString& sourceName)
 {
     if (name.size() > kMaxNameLength) {
-        throw EGZipError(EGZipError::Open,
+        throw ZipWriteError(ZipWriteError::Open,
                          QStringLiteral("Имя файла в архиве длиннее 65 535 байт, файл не может быть добавлен: ")
                              + shortenedPath(sourceName));
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "files/zip/TPkHeader.h"
+#include "files/zip/WrittenZipEntry.h"
 
 #include <QByteArray>
 #include <QString>
@@ -30,10 +30,10 @@ constexpr int kMaxNameLength = 0xFFFF;
 QByteArray localHeader(quint32 dosDateTime, const QByteArray& name);
 
 // CRC-32, compressed and uncompressed size as they go at kLocalCrcOffset.
-QByteArray crcAndSizes(const TPkHeader& entry);
+QByteArray crcAndSizes(const WrittenZipEntry& entry);
 
 // The central directory header of an entry, followed by its name.
-QByteArray centralHeader(const TPkHeader& entry, const QByteArray& name);
+QByteArray centralHeader(const WrittenZipEntry& entry, const QByteArray& name);
 
 QByteArray endRecord(int entries, quint64 centralSize, quint64 centralOffset);
 

@@ -1,7 +1,7 @@
 #include "files/zip/ZipWriter.h"
 
 #include "files/zip/CompressionMode.h"
-#include "files/zip/EGZipError.h"
+#include "files/zip/ZipWriteError.h"
 #include "files/zip/ShortenedPath.h"
 #include "files/zip/ZipEntryName.h"
 #include "files/zip/ZipEntryWriter.h"
@@ -32,37 +32,37 @@ bool sameFile(const QString& a, const QString& b)
     return std::filesystem::equivalent(toPath(a), toPath(b), error) && !error;
 }
 
-EGZipError openError(const QString& name)
+ZipWriteError openError(const QString& name)
 {
-    return EGZipError(EGZipError::Open, QStringLiteral("Ошибка при открытии ") + shortenedPath(name));
+    return ZipWriteError(ZipWriteError::Open, QStringLiteral("Ошибка при открытии ") + shortenedPath(name));
 }
 
-EGZipError readError(const QString& name)
+ZipWriteError readError(const QString& name)
 {
-    return EGZipError(EGZipError::Read, QStringLiteral("Ошибка чтения из ") + shortenedPath(name));
+    return ZipWriteError(ZipWriteError::Read, QStringLiteral("Ошибка чтения из ") + shortenedPath(name));
 }
 
-EGZipError writeError(const QString& name)
+ZipWriteError writeError(const QString& name)
 {
-    return EGZipError(EGZipError::Write, QStringLiteral("Ошибка записи в ") + shortenedPath(name));
+    return ZipWriteError(ZipWriteError::Write, QStringLiteral("Ошибка записи в ") + shortenedPath(name));
 }
 
-EGZipError fileTooLarge(const QString& fileName)
+ZipWriteError fileTooLarge(const QString& fileName)
 {
-    return EGZipError(EGZipError::Write, QStringLiteral("Файл %1 больше 4 ГБ: в архив zip его поместить нельзя")
+    return ZipWriteError(ZipWriteError::Write, QStringLiteral("Файл %1 больше 4 ГБ: в архив zip его поместить нельзя")
                                              .arg(shortenedPath(fileName)));
 }
 
-EGZipError archiveTooLarge(const QString& archiveName, const QString& fileName)
+ZipWriteError archiveTooLarge(const QString& archiveName, const QString& fileName)
 {
-    return EGZipError(EGZipError::Write,
+    return ZipWriteError(ZipWriteError::Write,
                       QStringLiteral("Архив %1 стал бы больше 4 ГБ: файл %2 в него не добавлен")
                           .arg(shortenedPath(archiveName), shortenedPath(fileName)));
 }
 
-EGZipError tooManyEntries(const QString& archiveName, const QString& fileName)
+ZipWriteError tooManyEntries(const QString& archiveName, const QString& fileName)
 {
-    return EGZipError(EGZipError::Write,
+    return ZipWriteError(ZipWriteError::Write,
                       QStringLiteral("В архиве %1 уже 65 534 файла: файл %2 в него не добавлен")
                           .arg(shortenedPath(archiveName), shortenedPath(fileName)));
 }
@@ -106,7 +106,7 @@ void ZipWriter::create(const QString& archiveName, const QString& baseFolder)
     reset();
     QFile archive(archiveName);
     if (!archive.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        throw EGZipError(EGZipError::Create, QStringLiteral("Ошибка при создании ") + shortenedPath(archiveName));
+        throw ZipWriteError(ZipWriteError::Create, QStringLiteral("Ошибка при создании ") + shortenedPath(archiveName));
     }
     m_archiveName = archiveName;
     m_baseFolder = baseFolder;
@@ -165,7 +165,7 @@ void ZipWriter::addEntry(const QString& fileName, const Progress& progress)
     compressFile(source, size, fileName, entry, m_archiveName, progress);
     source.close();
 
-    TPkHeader header = entry.finish();
+    WrittenZipEntry header = entry.finish();
     header.attributes = zip::windowsAttributes(info);
     if (entry.endOffset() > zip::kMaxOffset)
         throw archiveTooLarge(m_archiveName, fileName);
@@ -180,7 +180,7 @@ void ZipWriter::close()
         return;
     const auto forget = qScopeGuard([this] { reset(); });
     const auto closeError = [this] {
-        return EGZipError(EGZipError::Close, QStringLiteral("Ошибка при закрытии ") + shortenedPath(m_archiveName));
+        return ZipWriteError(ZipWriteError::Close, QStringLiteral("Ошибка при закрытии ") + shortenedPath(m_archiveName));
     };
     QFile archive(m_archiveName);
     if (!archive.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered))

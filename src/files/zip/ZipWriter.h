@@ -1,6 +1,6 @@
 #pragma once
 
-#include "files/zip/TPkHeader.h"
+#include "files/zip/WrittenZipEntry.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,7 +13,7 @@ namespace files {
 // Writes a new zip archive of disk files, one archive at a time: setCompression, create,
 // addFile/addFileCopy any number of times, close. Every entry is deflated; names are stored
 // relative to the base folder in DOS 866 with backslashes. The archive file is not held open
-// between calls. Every failure throws EGZipError; an add that fails leaves the archive as it
+// between calls. Every failure throws ZipWriteError; an add that fails leaves the archive as it
 // was before it. Archives stay within the classic format: entries and the archive below 4 GiB,
 // names up to 65 535 bytes, at most 65 534 entries; what would exceed that is refused.
 // Not thread-safe; the program calls it from the GUI thread.
@@ -47,7 +47,7 @@ public:
 private:
     struct Entry {
         QByteArray name;
-        TPkHeader header;
+        WrittenZipEntry header;
     };
 
     void addEntry(const QString& fileName, const Progress& progress);

@@ -1,8 +1,8 @@
 #include "ui/core/QtStartupDialogs.h"
 
-#include "ui/core/TfmDBPath.h"
-#include "ui/core/TfmInputPassw.h"
-#include "ui/core/TfmSplash.h"
+#include "ui/core/DatabasePathDialog.h"
+#include "ui/core/LoginDialog.h"
+#include "ui/core/SplashScreen.h"
 
 namespace ui {
 
@@ -15,13 +15,13 @@ QtStartupDialogs::~QtStartupDialogs() = default;
 
 std::optional<QString> QtStartupDialogs::chooseDatabasePath(const QString& defaultPath)
 {
-    return TfmDBPath::choose(m_prompts, m_registry, defaultPath, m_splash.get());
+    return DatabasePathDialog::choose(m_prompts, m_registry, defaultPath, m_splash.get());
 }
 
 void QtStartupDialogs::showSplash()
 {
     if (!m_splash)
-        m_splash = std::make_unique<TfmSplash>();
+        m_splash = std::make_unique<SplashScreen>();
     m_splash->showNow();
 }
 
@@ -33,7 +33,7 @@ void QtStartupDialogs::closeSplash()
 QString QtStartupDialogs::login(core::LoginService& login)
 {
     // Over the splash window, which stays above other windows.
-    return TfmInputPassw::execute(login, m_registry, m_splash.get());
+    return LoginDialog::execute(login, m_registry, m_splash.get());
 }
 
 }  // namespace ui

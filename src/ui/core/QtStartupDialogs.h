@@ -11,7 +11,7 @@ class UserRegistry;
 
 namespace ui {
 
-class TfmSplash;
+class SplashScreen;
 
 // The start-up's windows: the path dialog, the splash window and the login dialog.
 class QtStartupDialogs : public core::StartupDialogs {
@@ -27,7 +27,7 @@ public:
 private:
     core::Prompts& m_prompts;
     core::UserRegistry& m_registry;
-    std::unique_ptr<TfmSplash> m_splash;
+    std::unique_ptr<SplashScreen> m_splash;
 };
 
 }  // namespace ui

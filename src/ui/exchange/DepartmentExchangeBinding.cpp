@@ -5,7 +5,7 @@
 #include "exchange/DepartmentExchange.h"
 #include "ui/exchange/ExchangeProgressDialog.h"
 #include "ui/exchange/UploadCommand.h"
-#include "ui/requests/TfmMain.h"
+#include "ui/requests/RequestsWindow.h"
 
 #include <QObject>
 
@@ -30,7 +30,7 @@ private:
 // The window's one transport to the Department, owned by the window.
 class ExchangeHolder : public QObject {
 public:
-    explicit ExchangeHolder(TfmMain& window)
+    explicit ExchangeHolder(RequestsWindow& window)
         : QObject(&window), m_window(window), m_exchange(window.module(), window.module().prompts())
     {
     }
@@ -39,7 +39,7 @@ public:
     {
         ExchangeProgressDialog progress(QStringLiteral("Обновление справочников"), &m_window);
         m_exchange.setProgress(&progress);
-        const bool result = m_exchange.LoadSpravFromWS(atStartup);
+        const bool result = m_exchange.updateReferences(atStartup);
         m_exchange.setProgress(nullptr);
         return result;
     }
@@ -58,7 +58,7 @@ public:
         ExchangeProgressDialog progress(QStringLiteral("Загрузка утверждённой заявки"), &m_window);
         const ProgressShown shown(m_exchange, progress);
         exchange::AcceptedRequestLoad load(m_window.context(), m_window.requestDialogs(), m_exchange.transport());
-        const std::optional<qint64> copy = load.aLoadAcceptedExecute(m_window.currentRequest());
+        const std::optional<qint64> copy = load.load(m_window.currentRequest());
         // An empty answer may have taken copies away: the list is read again either way.
         m_window.reopenRequests(copy);
     }
@@ -66,13 +66,13 @@ public:
     exchange::HttpTransport& transport() { return m_exchange.transport(); }
 
 private:
-    TfmMain& m_window;
+    RequestsWindow& m_window;
     exchange::DepartmentExchange m_exchange;
 };
 
 }  // namespace
 
-void bindDepartmentExchange(TfmMain& window)
+void bindDepartmentExchange(RequestsWindow& window)
 {
     auto* holder = new ExchangeHolder(window);
     window.setReferenceUpdate([holder](bool atStartup) { return holder->updateReferences(atStartup); });

@@ -2,12 +2,12 @@
 
 namespace ui {
 
-class TfmMain;
+class RequestsWindow;
 
 // Connects the requests window to the exchanges with the Department: the reference update (at
 // its first show, on "&Обновить справочники" and before a request is created or copied) with
 // its progress box, and the commands aLoadReq and aLoadAccepted. The exchange objects live as
 // long as the window.
-void bindDepartmentExchange(TfmMain& window);
+void bindDepartmentExchange(RequestsWindow& window);
 
 }  // namespace ui

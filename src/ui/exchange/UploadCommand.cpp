@@ -8,7 +8,7 @@
 #include "exchange/signature/PersonalStoreFolder.h"
 #include "ui/requests/LinesGrid.h"
 #include "ui/requests/LinesView.h"
-#include "ui/requests/TfmMain.h"
+#include "ui/requests/RequestsWindow.h"
 #include "ui/widgets/GridItemModel.h"
 
 #include <QObject>
@@ -19,7 +19,7 @@ namespace {
 // The certificate store and the default certificate of the window's uploads.
 class UploadHolder : public QObject {
 public:
-    UploadHolder(TfmMain& window, exchange::HttpTransport& transport)
+    UploadHolder(RequestsWindow& window, exchange::HttpTransport& transport)
         : QObject(&window),
           m_window(window),
           m_transport(transport),
@@ -30,7 +30,7 @@ public:
     {
     }
 
-    void aUploadExecute()
+    void upload()
     {
         const std::optional<requests::RequestRow> request = m_window.currentRequest();
         if (!request)
@@ -40,7 +40,7 @@ public:
                                        exchange::UploadSigning{m_choice, m_certificates},
                                        [this](qint64 id) { m_window.reopenRequests(id); });
         try {
-            upload.aUploadExecute(request->id);
+            upload.upload(request->id);
         } catch (const exchange::RefusedLineError& refused) {
             showLine(m_window, refused.reqId());
             throw;
@@ -48,7 +48,7 @@ public:
     }
 
 private:
-    TfmMain& m_window;
+    RequestsWindow& m_window;
     exchange::HttpTransport& m_transport;
     exchange::signature::Certificates m_certificates;
     exchange::signature::CertificateChoice m_choice;
@@ -56,23 +56,23 @@ private:
 
 }  // namespace
 
-void bindUpload(TfmMain& window, exchange::HttpTransport& transport)
+void bindUpload(RequestsWindow& window, exchange::HttpTransport& transport)
 {
     auto* holder = new UploadHolder(window, transport);
-    window.setCommand(QStringLiteral("aUpload"), [holder] { holder->aUploadExecute(); });
+    window.setCommand(QStringLiteral("aUpload"), [holder] { holder->upload(); });
 }
 
-bool showLine(TfmMain& window, qint64 reqId)
+bool showLine(RequestsWindow& window, qint64 reqId)
 {
     LinesView& view = *window.lines;
-    if (view.Timer1.isActive()) {
-        view.Timer1.stop();
-        view.Timer1Timer();
+    if (view.lineLoadTimer.isActive()) {
+        view.lineLoadTimer.stop();
+        view.loadLines();
     }
-    const int row = view.gMain->gridModel().findRow(QStringLiteral("REQID"), reqId);
+    const int row = view.linesGrid->gridModel().findRow(QStringLiteral("REQID"), reqId);
     if (row < 0)
         return false;
-    view.gMain->setCurrentRow(row);
+    view.linesGrid->setCurrentRow(row);
     return true;
 }
 

@@ -8,17 +8,17 @@ class HttpTransport;
 
 namespace ui {
 
-class TfmMain;
+class RequestsWindow;
 
 // "Выгрузить заявку в Департамент" (aUpload) in the requests window: the upload of the selected
 // summary through `transport` (the one the window's reference update prepares), signed with the
 // workstation's default certificate. After the upload the list is reopened on the summary; a
 // refused line first becomes the current line of the lines grid. The certificate choice lives
 // as long as the window.
-void bindUpload(TfmMain& window, exchange::HttpTransport& transport);
+void bindUpload(RequestsWindow& window, exchange::HttpTransport& transport);
 
 // Makes the line of the medicine current in the lines grid of the window (after the pending
 // line load); false when the grid does not show it.
-bool showLine(TfmMain& window, qint64 reqId);
+bool showLine(RequestsWindow& window, qint64 reqId);
 
 }  // namespace ui

@@ -2,14 +2,14 @@
 
 #include "core/StartupDialogs.h"
 #include "core/UpgradeCheck.h"
-#include "ui/files/TfmImport.h"
+#include "ui/files/ImportWindow.h"
 
 namespace ui {
 
 void installImportWindow(core::StartupDialogs& dialogs)
 {
     core::UpgradeCheck::setAutomaticImport([&dialogs](core::DataModule& module) {
-        TfmImport::runAutomatic(module, [&dialogs] { dialogs.closeSplash(); });
+        ImportWindow::runAutomatic(module, [&dialogs] { dialogs.closeSplash(); });
     });
 }
 

@@ -27,7 +27,7 @@ const QString kAll = QStringLiteral("0");
 std::shared_ptr<core::grid::LookupList> reasonList(core::DataModule& module)
 {
     auto reasons = std::make_shared<core::grid::LookupList>();
-    const db::Dataset& rows = module.queries().qSP_REQREASON.data();
+    const db::Dataset& rows = module.queries().requestReasons.data();
     for (int row = 0; row < rows.rowCount(); ++row)
         reasons->append(rows.value(row, 0), rows.value(row, 1).toString());
     return reasons;
@@ -38,70 +38,70 @@ std::shared_ptr<core::grid::LookupList> reasonList(core::DataModule& module)
 LinesView::LinesView(core::DataModule& module, QWidget* parent)
     : QWidget(parent),
       m_module(module),
-      m_lines(module.database(), module.state().CurrentUserLpu),
+      m_lines(module.database(), module.state().institutionId),
       m_state(std::make_shared<requests::LinesState>())
 {
     buildFilterBar();
-    gMain = new LinesGrid(this);
-    gMain->setObjectName(QStringLiteral("gMain"));
-    gMain->setQuery(&m_lines.query());
-    gMain->setColumns(requests::requestLinesColumns(reasonList(module)));
+    linesGrid = new LinesGrid(this);
+    linesGrid->setObjectName(QStringLiteral("gMain"));
+    linesGrid->setQuery(&m_lines.query());
+    linesGrid->setColumns(requests::requestLinesColumns(reasonList(module)));
     setUpEditing();
-    gMain->gridModel().setIcon(requests::kLineFilesIcon, style()->standardIcon(QStyle::SP_FileIcon));
+    linesGrid->gridModel().setIcon(requests::kLineFilesIcon, style()->standardIcon(QStyle::SP_FileIcon));
     showRelease(false, 0);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* bar = new QHBoxLayout;
-    bar->addWidget(pGroup, 1);
-    bar->addWidget(tbFiles);
+    bar->addWidget(filterBox, 1);
+    bar->addWidget(filesToolBar);
     bar->addSpacing(8);
     layout->addLayout(bar);
-    layout->addWidget(gMain, 1);
+    layout->addWidget(linesGrid, 1);
 
-    Timer1.setInterval(kLoadDelayMs);
-    Timer1.setSingleShot(true);
-    connect(&Timer1, &QTimer::timeout, this, [this] { guarded([this] { Timer1Timer(); }); });
+    lineLoadTimer.setInterval(kLoadDelayMs);
+    lineLoadTimer.setSingleShot(true);
+    connect(&lineLoadTimer, &QTimer::timeout, this, [this] { guarded([this] { loadLines(); }); });
 }
 
 LinesView::~LinesView() = default;
 
 void LinesView::buildFilterBar()
 {
-    pGroup = new QGroupBox(this);
-    cbGroup = new KeyedComboBox(pGroup);
-    cbGroup->setObjectName(QStringLiteral("cbGroup"));
-    cbGroup->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    cbGroup->setMinimumContentsLength(25);
-    cbMNN = new KeyedComboBox(pGroup);
-    cbMNN->setObjectName(QStringLiteral("cbMNN"));
-    cbMNN->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    cbMNN->setMinimumContentsLength(20);
-    cbMNN->addKeyed(QStringLiteral("<Все>"), kAll);
-    cbMNN->addKeyed(QStringLiteral("<Без МНН>"), QStringLiteral("-1"));
-    chkHide = new QCheckBox(QStringLiteral("Скрыть пустые"), pGroup);
-    chkExpensive = new QCheckBox(QStringLiteral("Дорогостоящие"), pGroup);
-    btnDel_LS = new QPushButton(QStringLiteral("Удалить ЛС"), pGroup);
-    btnDel_LS->setToolTip(QStringLiteral("Удалить ЛС, которого нет в актуальном списке ЛС заявки"));
-    btnDel_LS->setStatusTip(btnDel_LS->toolTip());
-    tbFiles = new QToolBar(this);
-    tbFiles->setIconSize(QSize(16, 16));
+    filterBox = new QGroupBox(this);
+    groupFilter = new KeyedComboBox(filterBox);
+    groupFilter->setObjectName(QStringLiteral("cbGroup"));
+    groupFilter->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    groupFilter->setMinimumContentsLength(25);
+    mnnFilter = new KeyedComboBox(filterBox);
+    mnnFilter->setObjectName(QStringLiteral("cbMNN"));
+    mnnFilter->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    mnnFilter->setMinimumContentsLength(20);
+    mnnFilter->addKeyed(QStringLiteral("<Все>"), kAll);
+    mnnFilter->addKeyed(QStringLiteral("<Без МНН>"), QStringLiteral("-1"));
+    hideEmptyBox = new QCheckBox(QStringLiteral("Скрыть пустые"), filterBox);
+    expensiveBox = new QCheckBox(QStringLiteral("Дорогостоящие"), filterBox);
+    deleteMissingButton = new QPushButton(QStringLiteral("Удалить ЛС"), filterBox);
+    deleteMissingButton->setToolTip(QStringLiteral("Удалить ЛС, которого нет в актуальном списке ЛС заявки"));
+    deleteMissingButton->setStatusTip(deleteMissingButton->toolTip());
+    filesToolBar = new QToolBar(this);
+    filesToolBar->setIconSize(QSize(16, 16));
 
-    auto* row = new QHBoxLayout(pGroup);
+    auto* row = new QHBoxLayout(filterBox);
     row->setContentsMargins(6, 2, 6, 2);
-    row->addWidget(new QLabel(QStringLiteral("Фильтр по группе:"), pGroup));
-    row->addWidget(cbGroup, 2);
-    row->addWidget(new QLabel(QStringLiteral("Фильтр по МНН:"), pGroup));
-    row->addWidget(cbMNN, 1);
-    row->addWidget(chkHide);
-    row->addWidget(chkExpensive);
-    row->addWidget(btnDel_LS);
+    row->addWidget(new QLabel(QStringLiteral("Фильтр по группе:"), filterBox));
+    row->addWidget(groupFilter, 2);
+    row->addWidget(new QLabel(QStringLiteral("Фильтр по МНН:"), filterBox));
+    row->addWidget(mnnFilter, 1);
+    row->addWidget(hideEmptyBox);
+    row->addWidget(expensiveBox);
+    row->addWidget(deleteMissingButton);
 
-    connect(cbGroup, &KeyedComboBox::keyChanged, this, &LinesView::filterChanged);
-    connect(cbMNN, &KeyedComboBox::keyChanged, this, &LinesView::filterChanged);
-    connect(chkHide, &QCheckBox::clicked, this, &LinesView::filterChanged);
-    connect(chkExpensive, &QCheckBox::clicked, this, &LinesView::filterChanged);
-    connect(btnDel_LS, &QPushButton::clicked, this, [this] { guarded([this] { btnDel_LSClick(); }); });
+    connect(groupFilter, &KeyedComboBox::keyChanged, this, &LinesView::filterChanged);
+    connect(mnnFilter, &KeyedComboBox::keyChanged, this, &LinesView::filterChanged);
+    connect(hideEmptyBox, &QCheckBox::clicked, this, &LinesView::filterChanged);
+    connect(expensiveBox, &QCheckBox::clicked, this, &LinesView::filterChanged);
+    connect(deleteMissingButton, &QPushButton::clicked, this, [this] { guarded([this] { deleteMissingLine(); }); });
 }
 
 namespace {
@@ -118,29 +118,29 @@ void LinesView::setUpEditing()
 {
     core::grid::GridRules rules = requests::requestLinesRules(m_state);
     rules.editable = [this](const core::grid::GridRow&, const core::grid::GridColumn&) {
-        return !m_module.state().ReadOnlyDatabase;
+        return !m_module.state().readOnlyDatabase;
     };
     rules.commit = [this](const core::grid::GridRow& row, const core::grid::GridColumn&, const QVariant& value) {
         try {
             saveReason(row, value);
         } catch (const std::exception& error) {
-            m_module.errorHandler().AppEventsException(error);
+            m_module.errorHandler().handle(error);
             throw EditRefused();
         }
     };
-    gMain->gridModel().setRules(std::move(rules));
+    linesGrid->gridModel().setRules(std::move(rules));
     // Refusals are shown by the application's handler, not by the grid.
-    disconnect(&gMain->gridModel(), &core::grid::DatasetModel::editFailed, gMain, nullptr);
-    gMain->setEditGuard([this](int) { return startEdit(); });
+    disconnect(&linesGrid->gridModel(), &core::grid::DatasetModel::editFailed, linesGrid, nullptr);
+    linesGrid->setEditGuard([this](int) { return startEdit(); });
 }
 
 bool LinesView::startEdit()
 {
     try {
         const std::optional<requests::RequestRow> request = currentRequest();
-        return requests::CheckRequestEdit(context(), request ? &*request : nullptr);
+        return requests::checkRequestEdit(context(), request ? &*request : nullptr);
     } catch (const std::exception& error) {
-        m_module.errorHandler().AppEventsException(error);
+        m_module.errorHandler().handle(error);
         return false;
     }
 }
@@ -151,20 +151,20 @@ void LinesView::saveReason(const core::grid::GridRow& row, const QVariant& reaso
                              row.value(QStringLiteral("REQID")).toLongLong(), reason);
 }
 
-void LinesView::btnDel_LSClick()
+void LinesView::deleteMissingLine()
 {
     postEdit();
     const std::optional<requests::RequestRow> request = currentRequest();
-    const int row = gMain->currentRow();
+    const int row = linesGrid->currentRow();
     if (!request || !isOpen() || row < 0)
         return;
-    const core::grid::GridRow line = gMain->gridModel().row(row);
+    const core::grid::GridRow line = linesGrid->gridModel().row(row);
     requests::LineToRemove target;
     target.reqId = line.value(QStringLiteral("REQID")).toLongLong();
     target.inAllowedList = !line.isNull(QStringLiteral("CHANGEDATE"));
     target.quantity = line.value(QStringLiteral("KO")).toDouble();
     if (requests::removeLine(context(), *request, target))
-        Timer1Timer();
+        loadLines();
 }
 
 requests::RequestContext LinesView::context()
@@ -182,77 +182,77 @@ void LinesView::guarded(const std::function<void()>& work)
     try {
         work();
     } catch (const std::exception& error) {
-        m_module.errorHandler().AppEventsException(error);
+        m_module.errorHandler().handle(error);
     }
 }
 
 void LinesView::fillGroups()
 {
-    const QSignalBlocker blocker(cbGroup);
-    cbGroup->clear();
-    cbGroup->addKeyed(QStringLiteral("<Все>"), kAll);
-    cbGroup->addKeyed(QStringLiteral("<Без группы>"), QStringLiteral("-1"));
-    const db::Dataset& groups = m_module.queries().qSP_REQGROUP.data();
+    const QSignalBlocker blocker(groupFilter);
+    groupFilter->clear();
+    groupFilter->addKeyed(QStringLiteral("<Все>"), kAll);
+    groupFilter->addKeyed(QStringLiteral("<Без группы>"), QStringLiteral("-1"));
+    const db::Dataset& groups = m_module.queries().requestGroups.data();
     for (int row = 0; row < groups.rowCount(); ++row)
-        cbGroup->addKeyed(groups.value(row, QStringLiteral("NAME")).toString(),
+        groupFilter->addKeyed(groups.value(row, QStringLiteral("NAME")).toString(),
                           groups.value(row, QStringLiteral("ID")).toString());
-    cbGroup->setKey(kAll);
+    groupFilter->setKey(kAll);
 }
 
 requests::LineFilter LinesView::filter() const
 {
     requests::LineFilter filter;
-    filter.groupKey = cbGroup->keyText();
-    filter.mnnKey = cbMNN->keyText();
-    filter.hideEmpty = chkHide->isChecked();
-    filter.expensive = chkExpensive->isChecked();
+    filter.groupKey = groupFilter->keyText();
+    filter.mnnKey = mnnFilter->keyText();
+    filter.hideEmpty = hideEmptyBox->isChecked();
+    filter.expensive = expensiveBox->isChecked();
     return filter;
 }
 
 bool LinesView::isOpen() const
 {
-    return gMain->gridModel().isOpen();
+    return linesGrid->gridModel().isOpen();
 }
 
 int LinesView::lineCount() const
 {
-    return isOpen() ? gMain->gridModel().rowCount() : 0;
+    return isOpen() ? linesGrid->gridModel().rowCount() : 0;
 }
 
 qint64 LinesView::currentReqId() const
 {
-    const int row = gMain->currentRow();
+    const int row = linesGrid->currentRow();
     if (row < 0 || !isOpen())
         return 0;
-    return gMain->gridModel().row(row).value(QStringLiteral("REQID")).toLongLong();
+    return linesGrid->gridModel().row(row).value(QStringLiteral("REQID")).toLongLong();
 }
 
 void LinesView::requestChanged()
 {
-    if (!Timer1.isActive())
-        Timer1.start();
+    if (!lineLoadTimer.isActive())
+        lineLoadTimer.start();
 }
 
 void LinesView::postEdit()
 {
-    gMain->postEdit();
+    linesGrid->postEdit();
 }
 
 void LinesView::filterChanged()
 {
     postEdit();
     if (isOpen())
-        guarded([this] { Timer1Timer(); });
+        guarded([this] { loadLines(); });
 }
 
-void LinesView::Timer1Timer()
+void LinesView::loadLines()
 {
-    Timer1.stop();
+    lineLoadTimer.stop();
     const std::optional<requests::RequestRow> request = currentRequest();
     const requests::RequestRow* current = request ? &*request : nullptr;
     core::BusyCursor busy(m_module.prompts());
     const qint64 reqId = currentReqId();
-    gMain->closeData();
+    linesGrid->closeData();
     *m_state = requests::LinesState();
     rebuildNameFilter(current);
 
@@ -263,20 +263,20 @@ void LinesView::Timer1Timer()
         *m_state = std::move(load.state);
         setVersionTitles(load.versionTitle);
         showRelease(load.releaseShown, load.previousYear);
-        gMain->gridModel().setDataset(std::move(load.lines));
-        const int row = gMain->gridModel().findRow(QStringLiteral("REQID"), reqId);
-        gMain->setCurrentRow(row >= 0 ? row : 0);
+        linesGrid->gridModel().setDataset(std::move(load.lines));
+        const int row = linesGrid->gridModel().findRow(QStringLiteral("REQID"), reqId);
+        linesGrid->setCurrentRow(row >= 0 ? row : 0);
     }
     emit linesLoaded(request);
 }
 
 void LinesView::rebuildNameFilter(const requests::RequestRow* request)
 {
-    const QString remembered = cbMNN->currentText();
-    const QSignalBlocker blocker(cbMNN);
-    cbMNN->setItems(m_lines.nameFilterItems(request));
-    const int index = cbMNN->findText(remembered);
-    cbMNN->setCurrentIndex(index >= 0 ? index : 0);
+    const QString remembered = mnnFilter->currentText();
+    const QSignalBlocker blocker(mnnFilter);
+    mnnFilter->setItems(m_lines.nameFilterItems(request));
+    const int index = mnnFilter->findText(remembered);
+    mnnFilter->setCurrentIndex(index >= 0 ? index : 0);
 }
 
 void LinesView::setVersionTitles(const QString& versionTitle)
@@ -284,7 +284,7 @@ void LinesView::setVersionTitles(const QString& versionTitle)
     for (const requests::LineCaption& caption : requests::versionedLineCaptions()) {
         const int column = columnOf(caption.field);
         if (column >= 0)
-            gMain->gridModel().setColumnTitle(column, requests::lineColumnTitle(versionTitle, caption.caption));
+            linesGrid->gridModel().setColumnTitle(column, requests::lineColumnTitle(versionTitle, caption.caption));
     }
 }
 
@@ -293,16 +293,16 @@ void LinesView::showRelease(bool shown, int previousYear)
     const int people = columnOf("ReleasePeople");
     const int up = columnOf("ReleaseUp");
     if (shown) {
-        gMain->gridModel().setColumnTitle(people, requests::releasePeopleTitle(previousYear));
-        gMain->gridModel().setColumnTitle(up, requests::releaseUpTitle(previousYear));
+        linesGrid->gridModel().setColumnTitle(people, requests::releasePeopleTitle(previousYear));
+        linesGrid->gridModel().setColumnTitle(up, requests::releaseUpTitle(previousYear));
     }
-    gMain->setColumnHidden(people, !shown);
-    gMain->setColumnHidden(up, !shown);
+    linesGrid->setColumnHidden(people, !shown);
+    linesGrid->setColumnHidden(up, !shown);
 }
 
 int LinesView::columnOf(const char* field) const
 {
-    return gMain->gridModel().columnOfField(QString::fromLatin1(field));
+    return linesGrid->gridModel().columnOfField(QString::fromLatin1(field));
 }
 
 }  // namespace ui

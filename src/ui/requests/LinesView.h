@@ -54,7 +54,7 @@ public:
     // The selected request changed: the line load follows once the timer fires.
     void requestChanged();
     // The line load: the lines of the request selected now, with the filters.
-    void Timer1Timer();
+    void loadLines();
     // Saves a reason still being edited.
     void postEdit();
 
@@ -65,17 +65,17 @@ public:
     qint64 currentReqId() const;
     requests::RequestLines& lines() { return m_lines; }
     // "Удалить ЛС": removes the current line when the request's allowed list no longer has it.
-    void btnDel_LSClick();
+    void deleteMissingLine();
 
-    QGroupBox* pGroup;
-    KeyedComboBox* cbGroup;
-    KeyedComboBox* cbMNN;
-    QCheckBox* chkHide;
-    QCheckBox* chkExpensive;
-    QPushButton* btnDel_LS;
-    QToolBar* tbFiles;  // history and attachments
-    LinesGrid* gMain;
-    QTimer Timer1;
+    QGroupBox* filterBox;
+    KeyedComboBox* groupFilter;
+    KeyedComboBox* mnnFilter;
+    QCheckBox* hideEmptyBox;
+    QCheckBox* expensiveBox;
+    QPushButton* deleteMissingButton;
+    QToolBar* filesToolBar;  // history and attachments
+    LinesGrid* linesGrid;
+    QTimer lineLoadTimer;
 
 signals:
     // The lines were loaded (or emptied) for `request`.

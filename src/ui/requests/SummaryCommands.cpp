@@ -4,29 +4,29 @@
 #include "requests/RequestHistory.h"
 #include "requests/RequestRow.h"
 #include "requests/SummaryRequest.h"
-#include "ui/requests/TfmJournal.h"
-#include "ui/requests/TfmMain.h"
+#include "ui/requests/RequestHistoryDialog.h"
+#include "ui/requests/RequestsWindow.h"
 #include "ui/widgets/DataGrid.h"
 
 namespace ui {
 
-std::optional<qint64> aCommonExecute(TfmMain& main, requests::RequestDialogs& dialogs)
+std::optional<qint64> formSummary(RequestsWindow& main, requests::RequestDialogs& dialogs)
 {
     requests::SummaryRequest summary(main.context(), dialogs, main.referenceUpdate(),
-                                     [&main](qint64 id) { main.gRequest->goToId(id); });
-    const std::optional<qint64> id = summary.aCommonExecute(main.currentRequest());
+                                     [&main](qint64 id) { main.requestGrid->goToId(id); });
+    const std::optional<qint64> id = summary.formSummary(main.currentRequest());
     if (id)
         main.reopenRequests(*id);
     return id;
 }
 
-void aJournalExecute(TfmMain& main, reports::OfficeDocumentOpener& opener)
+void showRequestHistory(RequestsWindow& main, reports::OfficeDocumentOpener& opener)
 {
     const std::optional<requests::RequestRow> request = main.currentRequest();
     if (!request)
         return;
     db::Database& database = main.module().database();
-    TfmJournal::execute(database, main.module().prompts(), opener, request->id,
+    RequestHistoryDialog::execute(database, main.module().prompts(), opener, request->id,
                         requests::RequestHistory::heading(database, request->id), &main);
 }
 

@@ -26,7 +26,7 @@ TextLinesExport TextLinesExport::standard()
 {
     TextLinesExport exporter;
     exporter.fileName = [](const QString& base, const QString& extension) {
-        return core::MakeExportFileName(base, extension);
+        return core::newDocumentPath(base, extension);
     };
     exporter.open = [](const QString& path) { DesktopDocumentOpener().open(path); };
     return exporter;

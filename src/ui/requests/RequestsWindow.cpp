@@ -1,0 +1,692 @@
+#include "ui/requests/RequestsWindow.h"
+
+#include "core/AppError.h"
+#include "core/BusyCursor.h"
+#include "core/DataModule.h"
+#include "core/FinanceSources.h"
+#include "core/PersonChecks.h"
+#include "core/Prompts.h"
+#include "core/UserRegistry.h"
+#include "core/grid/ColumnLayout.h"
+#include "requests/RequestActions.h"
+#include "requests/RequestCommands.h"
+#include "requests/RequestListColumns.h"
+#include "requests/RequestListQuery.h"
+#include "requests/RequestNames.h"
+#include "ui/core/DesktopDocumentOpener.h"
+#include "ui/core/AboutDialog.h"
+#include "ui/core/SettingsDialog.h"
+#include "ui/core/UsersDialog.h"
+#include "ui/files/ImportWindow.h"
+#include "ui/files/ReferenceExportDialog.h"
+#include "ui/requests/AttachCommands.h"
+#include "ui/requests/LinesGrid.h"
+#include "ui/requests/LinesView.h"
+#include "ui/requests/MainCommands.h"
+#include "ui/requests/QtRequestDialogs.h"
+#include "ui/requests/SummaryCommands.h"
+#include "ui/requests/DepartmentsDialog.h"
+#include "ui/widgets/DataGrid.h"
+#include "ui/widgets/GridItemModel.h"
+#include "ui/widgets/HintRouter.h"
+#include "ui/widgets/KeyedComboBox.h"
+#include "ui/widgets/TextLinesDialog.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QShortcut>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace ui {
+namespace {
+
+void apply(QAction* action, const requests::ActionState& state)
+{
+    action->setEnabled(state.enabled);
+    action->setVisible(state.visible);
+}
+
+}  // namespace
+
+const QString RequestsWindow::kSettingsKey = QStringLiteral("TfmMain");
+
+RequestsWindow::RequestsWindow(core::DataModule& module, QWidget* parent)
+    : QMainWindow(parent),
+      m_module(module),
+      m_requestQuery(module.database(), requests::requestListSql()),
+      m_visas(std::make_shared<requests::VisaIndex>()),
+      m_hints(new HintRouter(this)),
+      m_requestDialogs(std::make_unique<QtRequestDialogs>(module, this)),
+      m_textLines([this](const QString& caption, const QString& label, const QStringList& lines) {
+          TextLinesDialog::run(caption, label, lines, true, TextLinesExport::standard(), this);
+      })
+{
+    setObjectName(QStringLiteral("fmMain"));
+    setMinimumSize(450, 250);
+
+    requestGrid = new DataGrid(this);
+    requestGrid->setObjectName(QStringLiteral("gRequest"));
+    requestGrid->setQuery(&m_requestQuery);
+    requestGrid->setMultiSelect(true);
+    requestGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    requestGrid->setColumns(requests::requestListColumns({}));
+    requestGrid->gridModel().setRules(requests::requestListRules(m_visas));
+    requestGrid->gridModel().setIcon(requests::kFilesIcon, style()->standardIcon(QStyle::SP_FileIcon));
+
+    lines = new LinesView(module, this);
+    lines->setRequestSource([this] { return currentRequest(); });
+
+    splitter = new QSplitter(Qt::Vertical, this);
+    splitter->addWidget(requestGrid);
+    splitter->addWidget(lines);
+    splitter->setStretchFactor(1, 1);
+    splitter->setChildrenCollapsible(false);
+    setCentralWidget(splitter);
+
+    createActions();
+    createMenus();
+    createToolBar();
+    createStatusBar();
+    connectCommands();
+
+    connect(requestGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &RequestsWindow::requestListChanged);
+    connect(lines, &LinesView::linesLoaded, this, &RequestsWindow::linesLoaded);
+    connect(lines->linesGrid, &DataGrid::ellipsisClicked, this, [this](int, int column) {
+        if (lines->linesGrid->gridModel().column(column).field == QLatin1String("FILES"))
+            action(QStringLiteral("aLineFiles"))->trigger();
+    });
+    auto* del = new QShortcut(QKeySequence(Qt::Key_Delete), requestGrid, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(del, &QShortcut::activated, this, [this] {
+        if (action(QStringLiteral("aDel"))->isEnabled())
+            action(QStringLiteral("aDel"))->trigger();
+    });
+
+    restoreWindowState();
+    updateStatusCounts();
+    updateActions();
+}
+
+RequestsWindow::~RequestsWindow()
+{
+    saveGridLayouts();
+    saveWindowState();
+    m_hints->routeTo(nullptr);
+}
+
+void RequestsWindow::createActions()
+{
+    for (const MainCommand& command : mainCommands()) {
+        auto* action = new QAction(command.caption, this);
+        action->setObjectName(QString::fromLatin1(command.name));
+        if (!command.hint.isEmpty())
+            HintRouter::setHint(action, command.hint);
+        if (!command.shortcut.isEmpty())
+            action->setShortcut(command.shortcut);
+        if (command.icon != QStyle::SP_CustomBase)
+            action->setIcon(style()->standardIcon(command.icon));
+        action->setCheckable(command.checkable);
+        m_actions.insert(action->objectName(), action);
+        addAction(action);  // shortcuts work wherever the focus is in the window
+    }
+}
+
+void RequestsWindow::createMenus()
+{
+    auto add = [this](QMenu* menu, std::initializer_list<const char*> names) {
+        for (const char* name : names) {
+            if (*name == '-')
+                menu->addSeparator();
+            else
+                menu->addAction(action(QString::fromLatin1(name)));
+        }
+    };
+    add(menuBar()->addMenu(QStringLiteral("&Файл")),
+        {"aNew", "aCopy", "aAttach", "aJournal", "-", "aLoadSprav", "aLoadAccepted", "-", "aCommon", "aUpload", "-",
+         "aPrint", "-", "aDel", "-", "aExit"});
+    add(menuBar()->addMenu(QStringLiteral("&Вид")), {"aStatusBar", "aNotLoadSprav", "-", "aRefresh"});
+    add(menuBar()->addMenu(QStringLiteral("&Регистр")), {"aOpenReg", "aCompare", "aCalcByReg"});
+    m_serviceMenu = menuBar()->addMenu(QStringLiteral("&Сервис"));
+    m_referencesMenu = m_serviceMenu->addMenu(QStringLiteral("&Справочники"));
+    add(m_referencesMenu, {"aPodr", "aUsers"});
+    add(m_serviceMenu, {"-", "aLoadReq", "aImport", "aSprExp", "aChangeBase", "-", "aParams"});
+    add(menuBar()->addMenu(QStringLiteral("&?")), {"aAbout", "aManual"});
+}
+
+void RequestsWindow::createToolBar()
+{
+    toolBar = addToolBar(QStringLiteral("Заявки"));
+    toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    toolBar->setMovable(false);
+    for (const char* name : {"aNew", "aCopy", "aDel", "-", "aLoadSprav", "aCommon", "aUpload", "-", "aRefresh", "-",
+                             "aOpenReg", "aCompare", "aCalcByReg", "-", "aParams", "-"}) {
+        if (*name == '-')
+            toolBar->addSeparator();
+        else
+            toolBar->addAction(action(QString::fromLatin1(name)));
+    }
+    // The source filter and the periods the Department accepts take a row of their own: the
+    // periods' text is long and must stay readable beside all the commands.
+    addToolBarBreak();
+    QToolBar* filterBar = addToolBar(QStringLiteral("Источник финансирования"));
+    filterBar->setObjectName(QStringLiteral("ToolBar2"));
+    filterBar->setMovable(false);
+    sourceFilter = new KeyedComboBox(filterBar);
+    sourceFilter->setObjectName(QStringLiteral("cbLTYPE"));
+    for (const core::FinanceSource& source : core::FinanceSources())
+        sourceFilter->addKeyed(source.name, source.code);
+    filterBar->addWidget(sourceFilter);
+    filterBar->addSeparator();
+    informationLabel = new QLabel(filterBar);
+    informationLabel->setObjectName(QStringLiteral("pInformation"));
+    informationLabel->setStyleSheet(QStringLiteral("color: navy; font-weight: bold; padding-left: 4px;"));
+    filterBar->addWidget(informationLabel);
+    // The toolbar stands a little taller than its buttons.
+    toolBar->setMinimumHeight(toolBar->iconSize().height() + 6 + 2 * toolBar->style()->pixelMetric(QStyle::PM_ToolBarItemMargin));
+
+    lines->filesToolBar->addAction(action(QStringLiteral("aJournal")));
+    lines->filesToolBar->addAction(action(QStringLiteral("aAttach")));
+    connect(sourceFilter, &KeyedComboBox::keyChanged, this, [this] {
+        if (m_created)
+            runCommandGuarded([this] { applyRequestFilter(); });
+    });
+}
+
+void RequestsWindow::createStatusBar()
+{
+    statusRequests = new QLabel(this);
+    statusRequests->setMinimumWidth(100);
+    statusLines = new QLabel(this);
+    statusLines->setMinimumWidth(50);
+    statusBar()->addWidget(statusRequests);
+    statusBar()->addWidget(statusLines, 1);
+}
+
+void RequestsWindow::connectCommands()
+{
+    m_commands.insert(QStringLiteral("aLoadSprav"), [this] { updateReferencesCommand(); });
+    m_commands.insert(QStringLiteral("aNotLoadSprav"), [this] { toggleReferenceUpdates(); });
+    m_commands.insert(QStringLiteral("aStatusBar"), [this] { toggleStatusBar(); });
+    m_commands.insert(QStringLiteral("aRefresh"), [this] { reopenRequests(); });
+    m_commands.insert(QStringLiteral("aExit"), [this] { close(); });
+    m_commands.insert(QStringLiteral("aManual"), [this] { openManual(); });
+    m_commands.insert(QStringLiteral("aParams"), [this] { showSettings(); });
+    m_commands.insert(QStringLiteral("aUsers"), [this] { showUsers(); });
+    m_commands.insert(QStringLiteral("aImport"), [this] { showImport(); });
+    m_commands.insert(QStringLiteral("aSprExp"), [this] { ReferenceExportDialog::execute(m_module, this); });
+    m_commands.insert(QStringLiteral("aAbout"), [this] { AboutDialog::execute(this); });
+    m_commands.insert(QStringLiteral("aNew"), [this] { createRequest(); });
+    m_commands.insert(QStringLiteral("aCopy"), [this] { copyRequest(); });
+    m_commands.insert(QStringLiteral("aDel"), [this] { deleteRequest(); });
+    m_commands.insert(QStringLiteral("aPodr"), [this] { showDepartments(); });
+    m_commands.insert(QStringLiteral("aCommon"), [this] {
+        lines->postEdit();
+        ui::formSummary(*this, *m_requestDialogs);
+    });
+    m_commands.insert(QStringLiteral("aJournal"), [this] {
+        DesktopDocumentOpener opener;
+        ui::showRequestHistory(*this, opener);
+    });
+    m_commands.insert(QStringLiteral("aAttach"), [this] {
+        DesktopDocumentOpener opener;
+        ui::showAttachments(*this, opener);
+    });
+    m_commands.insert(QStringLiteral("aLineFiles"), [this] {
+        DesktopDocumentOpener opener;
+        ui::showLineFiles(*this, opener);
+    });
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
+        const QString name = it.key();
+        connect(it.value(), &QAction::triggered, this, [this, name] { runCommand(name); });
+    }
+}
+
+void RequestsWindow::setRequestDialogs(std::unique_ptr<requests::RequestDialogs> dialogs)
+{
+    m_requestDialogs = std::move(dialogs);
+}
+
+void RequestsWindow::setCommand(const QString& actionName, std::function<void()> handler)
+{
+    m_commands.insert(actionName, std::move(handler));
+}
+
+void RequestsWindow::runCommand(const QString& name)
+{
+    runCommandGuarded([this, name] {
+        const auto found = m_commands.constFind(name);
+        if (found == m_commands.constEnd() || !*found)
+            notAvailable(name);
+        else
+            (*found)();
+    });
+}
+
+void RequestsWindow::runCommandGuarded(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const std::exception& error) {
+        m_module.errorHandler().handle(error);
+    }
+}
+
+void RequestsWindow::notAvailable(const QString& name)
+{
+    const QAction* command = action(name);
+    const QString caption = command ? plainCaption(command->text()) : name;
+    m_module.prompts().info(QStringLiteral("Команда \"%1\" пока недоступна: она появится в следующей версии программы.")
+                                .arg(caption));
+}
+
+bool RequestsWindow::startUp()
+{
+    core::RunState& state = m_module.state();
+    if (state.startingUp || !m_module.database().isConnected())
+        return false;
+    state.startingUp = true;
+    struct EndOfCreation {
+        core::RunState& state;
+        ~EndOfCreation() { state.startingUp = false; }
+    } end{state};
+
+    m_hints->routeTo(statusBar());
+    setWindowTitle(baseCaption());
+    runStartupReferenceUpdate();
+    if (state.readOnlyDatabase)
+        m_module.prompts().info(QStringLiteral("Устаревшая версия базы данных. Режим чтения."));
+    checkRegisterDocuments();
+    createVisaColumns();
+    lines->fillGroups();
+    m_created = true;
+    {
+        const QSignalBlocker blocker(sourceFilter);
+        sourceFilter->setKey(QStringLiteral("0"));
+    }
+    applyRequestFilter();
+    updatePeriodInformation();
+    return true;
+}
+
+QString RequestsWindow::baseCaption() const
+{
+    const core::RunState& state = m_module.state();
+    QString caption = QStringLiteral("Parvenox");
+    const QString version = QCoreApplication::applicationVersion();
+    if (!version.isEmpty())
+        caption += QStringLiteral(" (версия ") + version + QStringLiteral(") ");
+    if (!state.institutionName.isEmpty())
+        caption += state.institutionName + u' ';
+    caption += QStringLiteral(": ") + m_module.database().path();
+    if (state.readOnlyDatabase)
+        caption += QStringLiteral(" устаревшая версия БД - режим чтения");
+    return caption;
+}
+
+void RequestsWindow::runStartupReferenceUpdate()
+{
+    if (notLoadSprav())
+        return;
+    if (!m_referenceUpdate) {
+        qInfo().noquote() << "Обновление справочников при запуске пропущено: обмен с Департаментом не подключён.";
+        return;
+    }
+    if (m_referenceUpdate(true))
+        m_module.prompts().info(QStringLiteral("Обновление справочников программы через интранет закончено."));
+}
+
+void RequestsWindow::checkRegisterDocuments()
+{
+    core::CheckResult result;
+    {
+        core::BusyCursor busy(m_module.prompts());
+        result = core::checkRegisterDocuments(m_module.database());
+    }
+    if (result.ok)
+        m_module.prompts().info(QStringLiteral("Ошибки по заполнению документов в регистре не найдены."));
+    else
+        m_textLines(QStringLiteral("Ошибки в регистре льготников"),
+                    QStringLiteral("Внесите необходимые изменения в регистр льготников:"),
+                    result.message.split(QStringLiteral("\r\n")));
+}
+
+void RequestsWindow::createVisaColumns()
+{
+    m_visaKinds = requests::readVisaKinds(m_module.database());
+    *m_visas = requests::VisaIndex(m_module.VisaTexts());
+    requestGrid->setColumns(requests::requestListColumns(m_visaKinds));
+}
+
+void RequestsWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shown || event->spontaneous())
+        return;
+    m_shown = true;
+    restoreGridLayouts();
+    setWindowTitle(u'[' + m_module.state().userName + QStringLiteral("] ") + windowTitle());
+    requestGrid->setFocus();
+}
+
+void RequestsWindow::applyRequestFilter()
+{
+    const std::optional<requests::RequestRow> selected = currentRequest();
+    const requests::RequestFilter filter = requests::buildRequestFilter(m_module.state(), sourceFilter->keyText());
+    m_requestQuery.setLine(requests::kRequestFilterLine, filter.line);
+    m_requestQuery.clearBindings();
+    for (const auto& [name, value] : filter.bindings)
+        m_requestQuery.bind(name, value);
+    openRequestList(selected ? QVariant(selected->id) : QVariant());
+}
+
+void RequestsWindow::reopenRequests(std::optional<qint64> requestId)
+{
+    if (!requestId) {
+        if (const std::optional<requests::RequestRow> selected = currentRequest())
+            requestId = selected->id;
+    }
+    openRequestList(requestId ? QVariant(*requestId) : QVariant());
+}
+
+void RequestsWindow::openRequestList(const QVariant& selectId)
+{
+    lines->postEdit();
+    *m_visas = requests::VisaIndex(m_module.VisaTexts());  // an update may have brought new visas
+    {
+        core::BusyCursor busy(m_module.prompts());
+        db::Dataset rows = m_requestQuery.open();
+        if (rows.isEmpty()) {
+            requestGrid->closeData();
+        } else {
+            requestGrid->gridModel().setDataset(std::move(rows));
+            if (!selectId.isValid() || !requestGrid->goToId(selectId))
+                requestGrid->setCurrentRow(0);
+        }
+    }
+    updateStatusCounts();
+    updateActions();
+    lines->requestChanged();
+}
+
+void RequestsWindow::requestListChanged()
+{
+    lines->requestChanged();
+}
+
+std::optional<requests::RequestRow> RequestsWindow::currentRequest() const
+{
+    const int row = requestGrid->currentRow();
+    if (!isRequestListOpen() || row < 0 || row >= requestCount())
+        return std::nullopt;
+    return requests::RequestRow::from(requestGrid->gridModel().row(row));
+}
+
+bool RequestsWindow::isRequestListOpen() const
+{
+    return requestGrid->gridModel().isOpen() && requestGrid->gridModel().rowCount() > 0;
+}
+
+int RequestsWindow::requestCount() const
+{
+    return requestGrid->gridModel().isOpen() ? requestGrid->gridModel().rowCount() : 0;
+}
+
+bool RequestsWindow::notLoadSprav() const
+{
+    return action(QStringLiteral("aNotLoadSprav"))->isChecked();
+}
+
+requests::RequestContext RequestsWindow::context()
+{
+    return {m_module.database(), m_module.state(), m_module.settings(), m_module.prompts()};
+}
+
+void RequestsWindow::updateActions()
+{
+    const core::RunState& state = m_module.state();
+    requests::ActionInputs inputs;
+    inputs.empty = !isRequestListOpen();
+    inputs.readOnly = state.readOnlyDatabase;
+    inputs.institutionKnown = !state.institutionId.isEmpty();
+    inputs.role = state.role;
+    inputs.registerAccess = state.hasRegisterAccess();
+    const requests::RequestActions states = requests::actionStates(inputs);
+    apply(action(QStringLiteral("aPrint")), states.print);
+    apply(action(QStringLiteral("aDel")), states.del);
+    apply(action(QStringLiteral("aJournal")), states.journal);
+    apply(action(QStringLiteral("aAttach")), states.attach);
+    apply(action(QStringLiteral("aNew")), states.newRequest);
+    apply(action(QStringLiteral("aCopy")), states.copy);
+    apply(action(QStringLiteral("aLoadAccepted")), states.loadAccepted);
+    apply(action(QStringLiteral("aUpload")), states.upload);
+    apply(action(QStringLiteral("aCommon")), states.common);
+    apply(action(QStringLiteral("aCalcByReg")), states.calcByReg);
+    apply(action(QStringLiteral("aLoadReq")), states.loadReq);
+    apply(action(QStringLiteral("aChangeBase")), states.changeBase);
+    apply(action(QStringLiteral("aParams")), states.params);
+    apply(action(QStringLiteral("aImport")), {true, state.isAdministrator()});
+    apply(action(QStringLiteral("aSprExp")), {true, false});
+    apply(action(QStringLiteral("aOpenReg")), states.openRegister);
+    apply(m_serviceMenu->menuAction(), states.serviceMenu);
+    apply(m_referencesMenu->menuAction(), states.references);
+}
+
+void RequestsWindow::linesLoaded(const std::optional<requests::RequestRow>& request)
+{
+    const requests::RequestNarrowing narrowing =
+        requests::narrowByRequest(request ? &*request : nullptr, m_module.state().readOnlyDatabase);
+    action(QStringLiteral("aAttach"))->setEnabled(narrowing.attachEnabled);
+    action(QStringLiteral("aJournal"))->setEnabled(narrowing.journalEnabled);
+    updateStatusCounts();
+}
+
+void RequestsWindow::updateStatusCounts()
+{
+    const bool listed = isRequestListOpen();
+    statusRequests->setText(listed ? QStringLiteral("Заявок: %1").arg(requestCount()) : QStringLiteral("Закрыто"));
+    statusLines->setText(listed && lines->isOpen() ? QStringLiteral("Лекарственных средств: %1").arg(lines->lineCount())
+                                                   : QStringLiteral("Закрыто"));
+}
+
+void RequestsWindow::updatePeriodInformation()
+{
+    db::Database& database = m_module.database();
+    informationLabel->setText(requests::periodInformation(
+        m_module.settings(), [&database](const QDate& start, const QDate& version, const QString& source) {
+            return requests::versionLabel(database, start, version, source);
+        }));
+}
+
+void RequestsWindow::updateReferencesCommand()
+{
+    if (!m_referenceUpdate) {
+        notAvailable(QStringLiteral("aLoadSprav"));
+        return;
+    }
+    if (m_referenceUpdate(false))
+        m_module.prompts().info(QStringLiteral("Обновление справочников программы через интранет закончено."));
+    reopenRequests();
+    updatePeriodInformation();
+}
+
+requests::ReferenceUpdate RequestsWindow::updateBeforeCreation()
+{
+    if (!m_referenceUpdate)
+        return {};
+    // The periods the update brings are shown at once, as after the command.
+    return [this](bool atStartup) {
+        const bool updated = m_referenceUpdate(atStartup);
+        updatePeriodInformation();
+        return updated;
+    };
+}
+
+requests::RequestCommands RequestsWindow::requestCommands()
+{
+    return requests::RequestCommands(context(), *m_requestDialogs, updateBeforeCreation(), !notLoadSprav());
+}
+
+void RequestsWindow::toggleReferenceUpdates()
+{
+    const bool readOnly = m_module.state().readOnlyDatabase;
+    QAction* notLoad = action(QStringLiteral("aNotLoadSprav"));
+    if (readOnly)
+        notLoad->setChecked(false);
+    const bool enabled = requests::exchangeCommandsEnabled(notLoad->isChecked(), readOnly);
+    for (const char* name : {"aLoadSprav", "aCommon", "aUpload"})
+        action(QString::fromLatin1(name))->setEnabled(enabled);
+}
+
+void RequestsWindow::toggleStatusBar()
+{
+    statusBar()->setVisible(action(QStringLiteral("aStatusBar"))->isChecked());
+}
+
+void RequestsWindow::openManual()
+{
+    const QString path = QDir::toNativeSeparators(
+        QDir(m_module.paths().executableDir).absoluteFilePath(QStringLiteral("Руководство.doc")));
+    if (!QFileInfo::exists(path))
+        throw core::AppError(QStringLiteral("Файл \"") + path + QStringLiteral("\" не найден!"));
+    DesktopDocumentOpener().open(path);
+}
+
+void RequestsWindow::createRequest()
+{
+    lines->postEdit();
+    requests::RequestCommands commands = requestCommands();
+    std::optional<qint64> created;
+    try {
+        created = commands.create();
+    } catch (const requests::RequestExistsError& error) {
+        requestGrid->goToId(error.existingId());  // the user sees the request that is in the way
+        throw;
+    }
+    if (created)
+        reopenRequests(*created);
+}
+
+void RequestsWindow::copyRequest()
+{
+    lines->postEdit();
+    const std::optional<requests::RequestRow> selected = currentRequest();
+    if (!selected)
+        return;
+    requests::RequestCommands commands = requestCommands();
+    if (const std::optional<qint64> target = commands.copy(*selected))
+        reopenRequests(*target);
+}
+
+void RequestsWindow::deleteRequest()
+{
+    lines->postEdit();
+    const std::optional<requests::RequestRow> selected = currentRequest();
+    if (!selected)
+        return;
+    requests::RequestCommands commands = requestCommands();
+    if (commands.remove(*selected))
+        reopenRequests();
+}
+
+void RequestsWindow::showDepartments()
+{
+    DepartmentsDialog::execute(m_module, this);
+    m_module.reopenReferences();
+}
+
+void RequestsWindow::showSettings()
+{
+    if (SettingsDialog::execute(m_module, this))
+        m_module.reopenReferences();
+}
+
+void RequestsWindow::showImport()
+{
+    // The import window reopens the shared references itself; the list may show new names.
+    ImportWindow::execute(m_module, this);
+    reopenRequests();
+}
+
+void RequestsWindow::showUsers()
+{
+    UsersDialog::execute(m_module.database(), m_module.prompts(), m_module.registry(), this);
+    m_module.reopenReferences();
+}
+
+void RequestsWindow::restoreWindowState()
+{
+    core::UserRegistry& registry = m_module.registry();
+    const QString key = kSettingsKey + u'/';
+    resize(900, 650);
+    restoreGeometry(registry.value(key + QStringLiteral("Geometry")).toByteArray());
+    const bool statusShown = registry.value(key + QStringLiteral("StatusBar"), true).toBool();
+    action(QStringLiteral("aStatusBar"))->setChecked(statusShown);
+    statusBar()->setVisible(statusShown);
+    const int gridHeight = registry.value(key + QStringLiteral("RequestGridHeight"), 250).toInt();
+    splitter->setSizes({gridHeight, std::max(height() - gridHeight, 100)});
+    action(QStringLiteral("aNotLoadSprav"))->setChecked(registry.value(key + QStringLiteral("NotLoadSprav"), false).toBool());
+    toggleReferenceUpdates();
+}
+
+void RequestsWindow::saveWindowState()
+{
+    try {
+        core::UserRegistry& registry = m_module.registry();
+        const QString key = kSettingsKey + u'/';
+        registry.setValue(key + QStringLiteral("Geometry"), saveGeometry());
+        registry.setValue(key + QStringLiteral("StatusBar"), action(QStringLiteral("aStatusBar"))->isChecked());
+        registry.setValue(key + QStringLiteral("RequestGridHeight"), splitter->sizes().value(0));
+        registry.setValue(key + QStringLiteral("NotLoadSprav"), notLoadSprav());
+        for (const char* name : {"aLoadSprav", "aCommon", "aUpload"})
+            registry.setValue(key + QString::fromLatin1(name) + QStringLiteral("Enabled"),
+                              action(QString::fromLatin1(name))->isEnabled());
+    } catch (...) {
+        // Losing the window's placement is not worth an error on the way out.
+    }
+}
+
+namespace {
+
+QString layoutKey(const QString& user, const DataGrid& grid)
+{
+    return core::grid::ColumnLayoutStore::groupFor(RequestsWindow::kSettingsKey, user) + u'/' + grid.objectName();
+}
+
+}  // namespace
+
+void RequestsWindow::restoreGridLayouts()
+{
+    const QString user = m_module.state().userName;
+    for (DataGrid* grid : {requestGrid, static_cast<DataGrid*>(lines->linesGrid)}) {
+        try {
+            const QStringList stored = m_module.registry().value(layoutKey(user, *grid)).toStringList();
+            if (!stored.isEmpty())
+                grid->applyLayout(core::grid::ColumnLayout::fromStrings(stored));
+        } catch (...) {
+            // A layout that cannot be read leaves the columns as they are.
+        }
+    }
+}
+
+void RequestsWindow::saveGridLayouts()
+{
+    if (!m_shown)
+        return;
+    const QString user = m_module.state().userName;
+    for (const DataGrid* grid : {requestGrid, static_cast<DataGrid*>(lines->linesGrid)}) {
+        try {
+            m_module.registry().setValue(layoutKey(user, *grid), grid->currentLayout().toStrings());
+        } catch (...) {
+            // A layout that cannot be saved is not worth an error on the way out.
+        }
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "core/grid/GridQuery.h"
+#include "requests/ReferenceUpdate.h"
+#include "requests/RequestContext.h"
+#include "requests/RequestRow.h"
+#include "requests/VisaColumns.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QToolBar;
+
+namespace core {
+class DataModule;
+}
+
+namespace requests {
+class RequestCommands;
+class RequestDialogs;
+}
+
+namespace ui {
+
+class DataGrid;
+class HintRouter;
+class KeyedComboBox;
+class LinesView;
+
+// The requests window: the list of the institution's demand requests above, the medicine lines
+// of the selected request below, the source filter and the periods the Department accepts on
+// the toolbar, and every command on requests. Commands whose work is not part of this window
+// are looked up by action name in a table that the other parts of the program fill
+// (setCommand); a command nobody filled says that it is not available yet.
+class RequestsWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // The window's settings key in the program's registry.
+    static const QString kSettingsKey;
+
+    explicit RequestsWindow(core::DataModule& module, QWidget* parent = nullptr);
+    ~RequestsWindow() override;
+
+    // The first-show work: caption, reference update, read-only notice, register check, visa
+    // columns, filters and the request list. False when the start-up was abandoned: the
+    // program must end without showing the window.
+    bool startUp();
+
+    // The reference update the window runs (at its first show, on "&Обновить справочники" and
+    // before a request is created).
+    void setReferenceUpdate(requests::ReferenceUpdate update) { m_referenceUpdate = std::move(update); }
+    const requests::ReferenceUpdate& referenceUpdate() const { return m_referenceUpdate; }
+    // The dialogs of the request commands (the window's own unless replaced).
+    void setRequestDialogs(std::unique_ptr<requests::RequestDialogs> dialogs);
+    requests::RequestDialogs& requestDialogs() { return *m_requestDialogs; }
+    // Shows the register check's problems (the text-lines dialog unless replaced).
+    using TextLinesViewer = std::function<void(const QString& caption, const QString& label, const QStringList& lines)>;
+    void setTextLinesViewer(TextLinesViewer viewer) { m_textLines = std::move(viewer); }
+    // Puts a command's work in place; errors it raises go to the application's handler.
+    void setCommand(const QString& actionName, std::function<void()> handler);
+    QAction* action(const QString& actionName) const { return m_actions.value(actionName); }
+
+    // The request list, by the user's role and the source filter; keeps the selected request.
+    void applyRequestFilter();
+    // Reads the list again with the current filter and selects `requestId` (by default the
+    // request selected now).
+    void reopenRequests(std::optional<qint64> requestId = std::nullopt);
+    void updateActions();
+    void updateStatusCounts();
+    void updatePeriodInformation();
+
+    // The request selected in the list; nothing while the list is empty.
+    std::optional<requests::RequestRow> currentRequest() const;
+    bool isRequestListOpen() const;
+    int requestCount() const;
+    bool notLoadSprav() const;
+    requests::RequestContext context();
+    core::DataModule& module() { return m_module; }
+
+    DataGrid* requestGrid;
+    LinesView* lines;
+    KeyedComboBox* sourceFilter;
+    QLabel* informationLabel;
+    QLabel* statusRequests;  // first panel
+    QLabel* statusLines;     // second panel
+    QToolBar* toolBar;
+    QSplitter* splitter;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void createActions();
+    void createMenus();
+    void createToolBar();
+    void createStatusBar();
+    void connectCommands();
+    void runCommand(const QString& name);
+    // Runs window work; an error goes to the application's handler instead of the event loop.
+    void runCommandGuarded(const std::function<void()>& work);
+    void notAvailable(const QString& name);
+    void createVisaColumns();
+    void openRequestList(const QVariant& selectId);
+    void requestListChanged();
+    void linesLoaded(const std::optional<requests::RequestRow>& request);
+    void runStartupReferenceUpdate();
+    void checkRegisterDocuments();
+    QString baseCaption() const;
+
+    void updateReferencesCommand();
+    void toggleReferenceUpdates();
+    void toggleStatusBar();
+    void openManual();
+    requests::ReferenceUpdate updateBeforeCreation();
+    // The create, copy and delete commands with this window's dialogs and update.
+    requests::RequestCommands requestCommands();
+    void createRequest();
+    void copyRequest();
+    void deleteRequest();
+    void showDepartments();
+    void showSettings();
+    void showUsers();
+    void showImport();
+
+    void restoreWindowState();
+    void saveWindowState();
+    void restoreGridLayouts();
+    void saveGridLayouts();
+
+    core::DataModule& m_module;
+    core::grid::GridQuery m_requestQuery;
+    std::shared_ptr<requests::VisaIndex> m_visas;
+    QVector<requests::VisaKind> m_visaKinds;
+    QHash<QString, QAction*> m_actions;
+    QHash<QString, std::function<void()>> m_commands;
+    QMenu* m_serviceMenu = nullptr;
+    QMenu* m_referencesMenu = nullptr;
+    HintRouter* m_hints;
+    requests::ReferenceUpdate m_referenceUpdate;
+    std::unique_ptr<requests::RequestDialogs> m_requestDialogs;
+    TextLinesViewer m_textLines;
+    bool m_shown = false;
+    bool m_created = false;
+};
+
+}  // namespace ui
