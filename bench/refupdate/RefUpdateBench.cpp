@@ -7,9 +7,10 @@
 #include "PublishFile.h"
 #include "core/AppPaths.h"
 #include "core/DataModule.h"
+#include "files/import/SilentReferenceFilesLoad.h"
 #include "core/IniFile.h"
 #include "core/SchemaInstaller.h"
-#include "core/ScriptedPrompts.h"
+#include "support/ScriptedPrompts.h"
 #include "core/UserRegistry.h"
 #include "db/Database.h"
 #include "db/Numeric.h"
@@ -168,7 +169,7 @@ public:
         m_paths.siblingSettingsFile = m_dir.filePath(QStringLiteral("QUENDAL.INI"));
         core::writeIniValue(m_paths.settingsFile, core::DataModule::kDataBasePathKey, databasePath);
         m_registry = std::make_unique<core::UserRegistry>(m_dir.filePath(QStringLiteral("registry.ini")));
-        m_module = std::make_unique<core::DataModule>(m_prompts, m_dialogs, m_paths, *m_registry);
+        m_module = std::make_unique<core::DataModule>(m_prompts, m_dialogs, m_paths, *m_registry, m_referenceFiles);
         m_module->open({QStringLiteral("parvenox")});
         m_exchange = std::make_unique<exchange::DepartmentExchange>(*m_module, m_prompts);
     }
@@ -185,8 +186,9 @@ private:
     QTemporaryDir m_dir;
     core::AppPaths m_paths;
     std::unique_ptr<core::UserRegistry> m_registry;
-    core::ScriptedPrompts m_prompts;
+    testsupport::ScriptedPrompts m_prompts;
     cli::HeadlessStartupDialogs m_dialogs{QStringLiteral("admin"), QStringLiteral("admin")};
+    files::SilentReferenceFilesLoad m_referenceFiles;
     std::unique_ptr<core::DataModule> m_module;
     std::unique_ptr<exchange::DepartmentExchange> m_exchange;
 };

@@ -10,7 +10,7 @@
 #include "ui/core/Application.h"
 #include "ui/core/QtPrompts.h"
 #include "ui/core/QtStartupDialogs.h"
-#include "ui/files/ImportWindowHook.h"
+#include "ui/files/WindowReferenceFilesLoad.h"
 #include "ui/exchange/DepartmentExchangeBinding.h"
 #include "ui/requests/RequestsWindow.h"
 
@@ -128,9 +128,9 @@ int main(int argc, char** argv)
 
     core::UserRegistry registry;
     ui::QtStartupDialogs dialogs(prompts, registry);
-    ui::installImportWindow(dialogs);
+    ui::WindowReferenceFilesLoad referenceFiles(dialogs);
     core::DataModule module(prompts, dialogs, core::AppPaths::forExecutable(QCoreApplication::applicationDirPath()),
-                            registry);
+                            registry, referenceFiles);
     app.setErrorHandler([&module](const std::exception& error) { module.errorHandler().handle(error); });
     try {
         module.open(arguments);

@@ -23,11 +23,13 @@ const QString DataModule::kDataBasePathKey = QStringLiteral("DataBasePath");
 const QString DataModule::kPasswordKey = QStringLiteral("Password");
 const QString DataModule::kFactoryPassword = QStringLiteral("masterkey");
 
-DataModule::DataModule(Prompts& prompts, StartupDialogs& dialogs, AppPaths paths, UserRegistry& registry)
+DataModule::DataModule(Prompts& prompts, StartupDialogs& dialogs, AppPaths paths, UserRegistry& registry,
+                       ReferenceFilesLoad& referenceFiles)
     : m_prompts(prompts),
       m_dialogs(dialogs),
       m_paths(std::move(paths)),
       m_registry(registry),
+      m_referenceFiles(referenceFiles),
       m_errorHandler(m_database, m_prompts, m_paths.errorLogFile(), [this] { exitProcess(); }),
       m_exitProcess([] { std::_Exit(EXIT_FAILURE); })
 {
@@ -158,7 +160,7 @@ void DataModule::checkUpgrade()
 {
     if (!m_state.isAdministrator())
         return;
-    UpgradeCheck(*this).run();
+    UpgradeCheck(*this, m_referenceFiles).run();
 }
 
 void DataModule::reopenReferences()

@@ -20,6 +20,7 @@
 namespace core {
 
 class Prompts;
+class ReferenceFilesLoad;
 class StartupDialogs;
 class UserRegistry;
 
@@ -38,7 +39,8 @@ public:
     // factory default.
     static const QString kFactoryPassword;
 
-    DataModule(Prompts& prompts, StartupDialogs& dialogs, AppPaths paths, UserRegistry& registry);
+    DataModule(Prompts& prompts, StartupDialogs& dialogs, AppPaths paths, UserRegistry& registry,
+               ReferenceFilesLoad& referenceFiles);
     ~DataModule();
     DataModule(const DataModule&) = delete;
     DataModule& operator=(const DataModule&) = delete;
@@ -102,6 +104,7 @@ private:
     StartupDialogs& m_dialogs;
     AppPaths m_paths;
     UserRegistry& m_registry;
+    ReferenceFilesLoad& m_referenceFiles;
 
     db::Database m_database;
     RunState m_state;

@@ -4,11 +4,9 @@
 #include "core/DataModule.h"
 #include "core/Journal.h"
 #include "core/Prompts.h"
+#include "core/ReferenceFilesLoad.h"
 #include "core/UpgradeFile.h"
 #include "db/Statement.h"
-#include "files/import/AutomaticImportFiles.h"
-#include "files/import/ImportProgress.h"
-#include "files/import/ReferenceImport.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,29 +18,7 @@ namespace {
 constexpr int kVersionUpdateNeeded = 66;
 const QString kUpgradeDone = QStringLiteral("Обновление закончено.");
 
-class SilentProgress : public files::ImportProgress {
-public:
-    void lineAdded(const QString&) override {}
-};
-
-void importWithoutWindow(DataModule& module)
-{
-    SilentProgress progress;
-    files::ReferenceImport(files::importEnvironment(module), progress).loadAutomatic(module.paths().importDir());
-}
-
-UpgradeCheck::AutomaticImport& automaticImport()
-{
-    static UpgradeCheck::AutomaticImport show = importWithoutWindow;
-    return show;
-}
-
 }  // namespace
-
-void UpgradeCheck::setAutomaticImport(AutomaticImport show)
-{
-    automaticImport() = show ? std::move(show) : AutomaticImport(importWithoutWindow);
-}
 
 void UpgradeCheck::run()
 {
@@ -94,7 +70,7 @@ void UpgradeCheck::checkVersion()
 
 void UpgradeCheck::offerReferenceFiles()
 {
-    if (files::automaticImportFiles(m_module.paths().importDir()).isEmpty())
+    if (!m_referenceFiles.filesWaiting(m_module.paths().importDir()))
         return;
     const PromptButton answer = m_module.prompts().ask(
         QStringLiteral("Подтверждение"),
@@ -102,7 +78,7 @@ void UpgradeCheck::offerReferenceFiles()
         PromptIcon::Question, PromptButton::Ok | PromptButton::Cancel, PromptButton::Ok);
     if (answer != PromptButton::Ok)
         return;
-    automaticImport()(m_module);
+    m_referenceFiles.load(m_module);
     m_module.reopenReferences();
 }
 

@@ -1,22 +1,19 @@
 #pragma once
 
-#include <functional>
-
 namespace core {
 
 class DataModule;
+class ReferenceFilesLoad;
 
 // What an administrator's start-up checks of the database: the upgrade file beside the program,
 // the schema version that needs the update, and the reference files waiting in the folder
 // "import". Each asks first; nothing happens for other users. Errors go to the caller.
 class UpgradeCheck {
 public:
-    // How the start-up load of reference files is shown. The application shows the import
-    // window; without one (tests, headless runs) the load runs with the prompts alone.
-    using AutomaticImport = std::function<void(DataModule&)>;
-    static void setAutomaticImport(AutomaticImport show);
-
-    explicit UpgradeCheck(DataModule& module) : m_module(module) {}
+    UpgradeCheck(DataModule& module, ReferenceFilesLoad& referenceFiles)
+        : m_module(module), m_referenceFiles(referenceFiles)
+    {
+    }
 
     // The three checks in order, for role "a" only.
     void run();
@@ -27,6 +24,7 @@ public:
 
 private:
     DataModule& m_module;
+    ReferenceFilesLoad& m_referenceFiles;
 };
 
 }  // namespace core

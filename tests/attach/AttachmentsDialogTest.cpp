@@ -1,6 +1,6 @@
 #include "AttachFixture.h"
 
-#include "core/ScriptedPrompts.h"
+#include "support/ScriptedPrompts.h"
 #include "requests/AttachmentStore.h"
 #include "support/LoggedInModule.h"
 #include "support/RecordingOpener.h"
@@ -38,7 +38,7 @@ private:
         return store;
     }
 
-    core::ScriptedPrompts m_prompts;
+    testsupport::ScriptedPrompts m_prompts;
     testsupport::RecordingOpener m_opener;
     QStringList m_errors;
     ui::AttachmentsDialog::ErrorSink m_sink = [this](const std::exception& error) { m_errors << QString::fromUtf8(error.what()); };

@@ -3,7 +3,7 @@
 #include "core/AppError.h"
 #include "core/AppErrorHandler.h"
 #include "core/ErrorLog.h"
-#include "core/ScriptedPrompts.h"
+#include "support/ScriptedPrompts.h"
 #include "core/ServerErrorTexts.h"
 #include "db/DbError.h"
 #include "support/TestDatabase.h"
@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace core;
+using testsupport::ScriptedPrompts;
 
 namespace {
 

@@ -2,12 +2,13 @@
 
 #include "core/LoginService.h"
 #include "core/RunState.h"
-#include "core/ScriptedPrompts.h"
+#include "support/ScriptedPrompts.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
 using namespace core;
+using testsupport::ScriptedPrompts;
 
 namespace {
 

@@ -3,9 +3,10 @@
 
 #include "core/AppError.h"
 #include "core/DataModule.h"
+#include "files/import/SilentReferenceFilesLoad.h"
 #include "core/IniFile.h"
 #include "core/MainWindowChoice.h"
-#include "core/ScriptedPrompts.h"
+#include "support/ScriptedPrompts.h"
 #include "core/UserRegistry.h"
 #include "support/TestDatabase.h"
 
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 using namespace core;
+using testsupport::ScriptedPrompts;
 
 namespace {
 
@@ -36,7 +38,7 @@ protected:
     DataModule& module()
     {
         if (!m_module) {
-            m_module = std::make_unique<DataModule>(m_prompts, m_dialogs, m_paths, m_registry);
+            m_module = std::make_unique<DataModule>(m_prompts, m_dialogs, m_paths, m_registry, m_referenceFiles);
             m_module->setExitProcess([this] { ++m_exits; });
         }
         return *m_module;
@@ -57,6 +59,7 @@ protected:
     UserRegistry m_registry{m_dir.filePath(QStringLiteral("registry.ini"))};
     ScriptedPrompts m_prompts;
     ScriptedStartupDialogs m_dialogs;
+    files::SilentReferenceFilesLoad m_referenceFiles;
     std::unique_ptr<DataModule> m_module;
     int m_exits = 0;
 };

@@ -1,6 +1,6 @@
 #include "CoreSeed.h"
 
-#include "core/ScriptedPrompts.h"
+#include "support/ScriptedPrompts.h"
 #include "core/UserEditor.h"
 #include "core/UserList.h"
 #include "support/TestDatabase.h"
@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace core;
+using testsupport::ScriptedPrompts;
 
 namespace {
 

@@ -32,7 +32,7 @@ ExchangeFixture::~ExchangeFixture()
 core::DataModule& ExchangeFixture::module()
 {
     if (!m_module) {
-        m_module = std::make_unique<core::DataModule>(m_prompts, m_dialogs, m_paths, *m_registry);
+        m_module = std::make_unique<core::DataModule>(m_prompts, m_dialogs, m_paths, *m_registry, m_referenceFiles);
         m_module->setExitProcess([] {});
         m_module->open({QStringLiteral("parvenox")});
         if (!m_module->database().isConnected() || m_module->terminationRequested())

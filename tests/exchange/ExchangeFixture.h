@@ -3,7 +3,8 @@
 #include "HeadlessStartupDialogs.h"
 #include "core/AppPaths.h"
 #include "core/DataModule.h"
-#include "core/ScriptedPrompts.h"
+#include "files/import/SilentReferenceFilesLoad.h"
+#include "support/ScriptedPrompts.h"
 #include "core/UserRegistry.h"
 #include "db/Statement.h"
 #include "exchange/DepartmentExchange.h"
@@ -74,8 +75,9 @@ protected:
     QTemporaryDir m_dir;
     core::AppPaths m_paths;
     std::unique_ptr<core::UserRegistry> m_registry;
-    core::ScriptedPrompts m_prompts;
+    testsupport::ScriptedPrompts m_prompts;
     cli::HeadlessStartupDialogs m_dialogs{QStringLiteral("admin"), QStringLiteral("admin")};
+    files::SilentReferenceFilesLoad m_referenceFiles;
     std::unique_ptr<core::DataModule> m_module;
     std::unique_ptr<exchange::DepartmentExchange> m_exchange;
 };

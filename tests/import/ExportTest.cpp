@@ -4,7 +4,7 @@
 #include "ImportTestSupport.h"
 
 #include "core/AppError.h"
-#include "core/ScriptedPrompts.h"
+#include "support/ScriptedPrompts.h"
 #include "db/Script.h"
 #include "files/export/DbfFieldMapping.h"
 #include "files/export/QueryExport.h"
@@ -95,7 +95,7 @@ TEST_F(ExportTest, ExportedReferencesLoadBackIntoAnotherDatabaseUnchanged)
         EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
 
     testsupport::TestDatabase other;
-    core::ScriptedPrompts prompts;
+    testsupport::ScriptedPrompts prompts;
     importtest::RecordingProgress progress;
     files::ReferenceImport loader({other.database(), prompts, QStringLiteral("admin"), path(QStringLiteral("Import_log.txt")), {}},
                                   progress);

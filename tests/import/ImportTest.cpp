@@ -6,7 +6,7 @@
 #include "core/AppError.h"
 #include "core/AppErrorHandler.h"
 #include "core/RunState.h"
-#include "core/ScriptedPrompts.h"
+#include "support/ScriptedPrompts.h"
 #include "db/Numeric.h"
 #include "db/Script.h"
 #include "files/import/AutomaticImportFiles.h"
@@ -51,7 +51,7 @@ protected:
     QString errorPrompt() const
     {
         for (const auto& entry : m_prompts.entries()) {
-            if (entry.kind == core::ScriptedPrompts::Kind::Notify && entry.title == QStringLiteral("Ошибка"))
+            if (entry.kind == testsupport::ScriptedPrompts::Kind::Notify && entry.title == QStringLiteral("Ошибка"))
                 return entry.text;
         }
         return {};
@@ -59,7 +59,7 @@ protected:
 
     testsupport::TestDatabase m_db;
     QTemporaryDir m_dir;
-    core::ScriptedPrompts m_prompts;
+    testsupport::ScriptedPrompts m_prompts;
     importtest::RecordingProgress m_progress;
     core::AppErrorHandler m_handler{m_db.database(), m_prompts, m_dir.filePath(QStringLiteral("ErrorLog.txt")), [] {}};
 };

@@ -34,7 +34,7 @@ private slots:
     void exportWritesTheCheckedReferencesAndRemembersTheFolder();
 
 private:
-    core::ScriptedPrompts& prompts() { return m_login->prompts; }
+    testsupport::ScriptedPrompts& prompts() { return m_login->prompts; }
     core::DataModule& module() { return m_login->module; }
 
     std::unique_ptr<testsupport::TestDatabase> m_db;

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "core/DataModule.h"
-#include "core/ScriptedPrompts.h"
+#include "support/ScriptedPrompts.h"
 #include "core/StartupDialogs.h"
 #include "core/UserRegistry.h"
+#include "files/import/SilentReferenceFilesLoad.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -38,7 +39,7 @@ class LoggedInModule {
 public:
     LoggedInModule(testsupport::TestDatabase& database, const QString& folder, const QString& role)
         : registry(QDir(folder).filePath(QStringLiteral("registry.ini"))),
-          module(prompts, dialogs, pathsIn(folder), registry)
+          module(prompts, dialogs, pathsIn(folder), registry, referenceFiles)
     {
         module.database().connect(database.database().params());
         module.database().transaction().start();
@@ -47,9 +48,10 @@ public:
         module.setExitProcess([] {});
     }
 
-    core::ScriptedPrompts prompts;
+    testsupport::ScriptedPrompts prompts;
     QuietStartupDialogs dialogs;
     core::UserRegistry registry;
+    files::SilentReferenceFilesLoad referenceFiles;
     core::DataModule module;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/RunState.h"
-#include "core/ScriptedPrompts.h"
+#include "support/ScriptedPrompts.h"
 #include "core/SettingsList.h"
 #include "core/SettingsReload.h"
 #include "requests/RequestContext.h"
@@ -47,5 +47,5 @@ protected:
     testsupport::TestDatabase m_db{testsupport::TestDatabase::Kind::Demo};
     core::RunState m_state;
     core::SettingsList m_settings;
-    core::ScriptedPrompts m_prompts;
+    testsupport::ScriptedPrompts m_prompts;
 };

@@ -8,7 +8,7 @@
 #include "SignatureTestSupport.h"
 
 #include "core/IniFile.h"
-#include "core/ScriptedPrompts.h"
+#include "support/ScriptedPrompts.h"
 #include "core/grid/CellStyle.h"
 #include "core/grid/DatasetModel.h"
 #include "db/Dataset.h"
@@ -74,7 +74,7 @@ void whenShown(std::function<void(Dialog&)> answer)
 }
 
 // The warnings and errors the user was shown.
-QStringList problems(const core::ScriptedPrompts& prompts)
+QStringList problems(const testsupport::ScriptedPrompts& prompts)
 {
     QStringList texts;
     for (const auto& entry : prompts.entries()) {
@@ -143,7 +143,7 @@ private:
         std::unique_ptr<testsupport::LoggedInModule> login;
         std::unique_ptr<ui::RequestsWindow> window;
         ScriptedRequestDialogs* dialogs = nullptr;
-        core::ScriptedPrompts& prompts() { return login->prompts(); }
+        testsupport::ScriptedPrompts& prompts() { return login->prompts(); }
         db::Database& database() { return login->module().database(); }
     };
     void open(Session& session, const QString& user, const std::function<void(const QString&)>& beforeWindow = {});

@@ -1,7 +1,7 @@
 #include "OfficeReader.h"
 #include "support/RecordingOpener.h"
 
-#include "core/ScriptedPrompts.h"
+#include "support/ScriptedPrompts.h"
 #include "db/Dataset.h"
 #include "reports/OfficeDocumentOpener.h"
 #include "reports/RtfGridExport.h"
@@ -55,7 +55,7 @@ protected:
 
     QTemporaryDir m_root;
     db::Dataset m_rows = historyRows();
-    core::ScriptedPrompts m_prompts;
+    testsupport::ScriptedPrompts m_prompts;
     testsupport::RecordingOpener m_opener;
 };
 

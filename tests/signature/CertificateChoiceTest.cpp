@@ -1,7 +1,7 @@
 #include "SignatureTestSupport.h"
 
 #include "core/RunState.h"
-#include "core/ScriptedPrompts.h"
+#include "support/ScriptedPrompts.h"
 #include "core/SettingsList.h"
 #include "db/Statement.h"
 #include "exchange/signature/CertificateChoice.h"
@@ -34,7 +34,7 @@ protected:
 
     QTemporaryDir m_dir;
     testsupport::TestDatabase m_base;
-    core::ScriptedPrompts m_prompts;
+    testsupport::ScriptedPrompts m_prompts;
     core::RunState m_state;
     core::SettingsList m_settings;
     Certificates m_certificates{m_prompts, folder()};
@@ -51,8 +51,8 @@ TEST_F(CertificateChoiceTest, ChosenCertificateBecomesTheStoredDefault)
 
     EXPECT_TRUE(m_choice.chooseCertificate(false));
 
-    const core::ScriptedPrompts::Entry& asked = m_prompts.last();
-    EXPECT_EQ(asked.kind, core::ScriptedPrompts::Kind::ChooseLine);
+    const testsupport::ScriptedPrompts::Entry& asked = m_prompts.last();
+    EXPECT_EQ(asked.kind, testsupport::ScriptedPrompts::Kind::ChooseLine);
     EXPECT_EQ(asked.title, QStringLiteral("Сертификаты"));
     EXPECT_EQ(asked.text, QStringLiteral("Выберите сертификат по умолчанию"));
     EXPECT_EQ(asked.lines, QStringList{QStringLiteral("<без сертификата>")} + owners);

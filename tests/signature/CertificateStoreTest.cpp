@@ -1,7 +1,7 @@
 #include "SignatureTestSupport.h"
 
 #include "core/AppError.h"
-#include "core/ScriptedPrompts.h"
+#include "support/ScriptedPrompts.h"
 #include "exchange/signature/CertificateInfo.h"
 #include "exchange/signature/Certificates.h"
 #include "exchange/signature/OpenSslHandles.h"
@@ -48,7 +48,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    core::ScriptedPrompts m_prompts;
+    testsupport::ScriptedPrompts m_prompts;
     Certificates m_certificates{m_prompts, folder()};
 };
 
@@ -128,10 +128,10 @@ TEST_F(CertificateStoreTest, ProtectedFileAsksItsPasswordOncePerRun)
 
     EXPECT_EQ(m_certificates.listCertificates(QStringLiteral("MY")).serials(), QStringList{made.serial});
     ASSERT_EQ(m_prompts.entries().size(), 3);
-    EXPECT_EQ(m_prompts.entries()[0].kind, core::ScriptedPrompts::Kind::EnterText);
+    EXPECT_EQ(m_prompts.entries()[0].kind, testsupport::ScriptedPrompts::Kind::EnterText);
     EXPECT_TRUE(m_prompts.entries()[0].masked);
     EXPECT_EQ(m_prompts.entries()[1].text, QStringLiteral("Неверный пароль файла сертификата \"0102030405.p12\"."));
-    EXPECT_EQ(m_prompts.entries()[2].kind, core::ScriptedPrompts::Kind::EnterText);
+    EXPECT_EQ(m_prompts.entries()[2].kind, testsupport::ScriptedPrompts::Kind::EnterText);
 
     // The password given stays known for the run: nothing is asked again.
     EXPECT_EQ(m_certificates.findCertificateBySerial(made.serial).data, made.der);

@@ -1,4 +1,4 @@
-#include "core/ScriptedPrompts.h"
+#include "support/ScriptedPrompts.h"
 #include "exchange/signature/Certificates.h"
 
 #include <QProcess>
@@ -34,7 +34,7 @@ TEST(MakeTestCertificate, WritesAGostCertificateIntoTheStore)
               0)
         << output.toStdString();
 
-    core::ScriptedPrompts prompts;
+    testsupport::ScriptedPrompts prompts;
     Certificates certificates(prompts, store);
     const CertificateList list = certificates.listCertificates(QStringLiteral("MY"));
     EXPECT_EQ(list.serials(), QStringList{QStringLiteral("05 0403 0201")});

@@ -1,7 +1,7 @@
 #include "SignatureTestSupport.h"
 
 #include "core/AppError.h"
-#include "core/ScriptedPrompts.h"
+#include "support/ScriptedPrompts.h"
 #include "exchange/signature/Certificates.h"
 #include "exchange/signature/OpenSslHandles.h"
 
@@ -35,7 +35,7 @@ protected:
 
     const QByteArray m_data = QStringLiteral("1;Парацетамол;120\r\n2;Инсулин;30\r\n").toUtf8();
     QTemporaryDir m_dir;
-    core::ScriptedPrompts m_prompts;
+    testsupport::ScriptedPrompts m_prompts;
     Certificates m_certificates{m_prompts, folder()};
 };
 

@@ -5,7 +5,7 @@
 #include "support/RecordingOpener.h"
 
 #include "core/Journal.h"
-#include "core/ScriptedPrompts.h"
+#include "support/ScriptedPrompts.h"
 #include "core/grid/DatasetModel.h"
 #include "reports/OfficeDocumentOpener.h"
 #include "requests/RequestHistory.h"
@@ -42,7 +42,7 @@ private:
 
     QTemporaryDir m_temp;
     std::unique_ptr<testsupport::TestDatabase> m_db;
-    core::ScriptedPrompts m_prompts;
+    testsupport::ScriptedPrompts m_prompts;
     testsupport::RecordingOpener m_opener;
     std::unique_ptr<ui::RequestHistoryDialog> m_window;
 };

@@ -3,7 +3,7 @@
 
 #include "core/AppError.h"
 #include "core/RunState.h"
-#include "core/ScriptedPrompts.h"
+#include "support/ScriptedPrompts.h"
 #include "core/SettingsList.h"
 #include "core/SettingsReload.h"
 #include "requests/RequestRow.h"
@@ -114,7 +114,7 @@ protected:
     testsupport::TestDatabase m_db{testsupport::TestDatabase::Kind::Demo};
     core::SettingsList m_settings;
     core::RunState m_state;
-    core::ScriptedPrompts m_prompts;
+    testsupport::ScriptedPrompts m_prompts;
     ScriptedRequestDialogs m_dialogs;
     QString m_name = QStringLiteral("Итоговая федеральная");
     QVector<bool> m_updates;
@@ -348,7 +348,7 @@ TEST_F(SummaryRequestTest, WithoutDepartmentRequestsAnEmptySummaryOnlyAfterConfi
     m_prompts.answer(core::PromptButton::No);
     EXPECT_FALSE(answeredForm().has_value());
     EXPECT_EQ(summaries(), 0);
-    const core::ScriptedPrompts::Entry question = m_prompts.last();
+    const testsupport::ScriptedPrompts::Entry question = m_prompts.last();
     EXPECT_EQ(question.title, QStringLiteral("Запрос"));
     EXPECT_EQ(question.text, QStringLiteral("Для этого ЛПУ врачами не введено ни одной заявки для источника финансирования "
                                             "\"федеральный\".\r\nСформировать итоговую заявку пустой?"));

@@ -40,7 +40,7 @@ LoggedInModule::LoggedInModule(const QString& databasePath, const QString& user,
     paths.siblingDefaultDatabase = m_dir.filePath(QStringLiteral("sibling/QUENDAL.GDB"));
     core::writeIniValue(paths.settingsFile, core::DataModule::kDataBasePathKey, databasePath);
     m_registry = std::make_unique<core::UserRegistry>(m_dir.filePath(QStringLiteral("registry.ini")));
-    m_module = std::make_unique<core::DataModule>(m_prompts, *m_dialogs, paths, *m_registry);
+    m_module = std::make_unique<core::DataModule>(m_prompts, *m_dialogs, paths, *m_registry, m_referenceFiles);
     m_module->setExitProcess([] { throw std::logic_error("the program would have ended"); });
     m_module->open({QStringLiteral("parvenox")});
     if (m_module->state().userName != user)

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "core/DataModule.h"
-#include "core/ScriptedPrompts.h"
+#include "files/import/SilentReferenceFilesLoad.h"
+#include "support/ScriptedPrompts.h"
 #include "core/UserRegistry.h"
 
 #include <QTemporaryDir>
@@ -19,7 +20,7 @@ public:
     ~LoggedInModule();
 
     core::DataModule& module() { return *m_module; }
-    core::ScriptedPrompts& prompts() { return m_prompts; }
+    testsupport::ScriptedPrompts& prompts() { return m_prompts; }
     core::UserRegistry& registry() { return *m_registry; }
     QString folder() const { return m_dir.path(); }
 
@@ -27,9 +28,10 @@ private:
     class Dialogs;
 
     QTemporaryDir m_dir;
-    core::ScriptedPrompts m_prompts;
+    testsupport::ScriptedPrompts m_prompts;
     std::unique_ptr<Dialogs> m_dialogs;
     std::unique_ptr<core::UserRegistry> m_registry;
+    files::SilentReferenceFilesLoad m_referenceFiles;
     std::unique_ptr<core::DataModule> m_module;
 };
 

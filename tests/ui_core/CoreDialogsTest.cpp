@@ -5,9 +5,10 @@
 #include "core/IniFile.h"
 #include "core/LoginService.h"
 #include "core/RunState.h"
-#include "core/ScriptedPrompts.h"
+#include "support/ScriptedPrompts.h"
 #include "core/UserEditor.h"
 #include "core/UserRegistry.h"
+#include "files/import/SilentReferenceFilesLoad.h"
 #include "support/TestDatabase.h"
 #include "ui/core/QtStartupDialogs.h"
 #include "ui/core/DatabasePathDialog.h"
@@ -42,7 +43,7 @@ private:
     std::unique_ptr<testsupport::TestDatabase> m_db;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<core::UserRegistry> m_registry;
-    core::ScriptedPrompts m_prompts;
+    testsupport::ScriptedPrompts m_prompts;
     core::RunState m_state;
 };
 
@@ -51,7 +52,7 @@ void CoreDialogsTest::init()
     m_db = std::make_unique<testsupport::TestDatabase>();
     m_dir = std::make_unique<QTemporaryDir>();
     m_registry = std::make_unique<core::UserRegistry>(m_dir->filePath(QStringLiteral("registry.ini")));
-    m_prompts = core::ScriptedPrompts();
+    m_prompts = testsupport::ScriptedPrompts();
     m_state = core::RunState();
     db::Database& database = m_db->database();
     coreseed::addInstitution(database, QStringLiteral("LPU1"), QStringLiteral("1027700000001"), QStringLiteral("ЦРБ"));
@@ -166,7 +167,8 @@ void CoreDialogsTest::startUpRunsThroughTheRealWindows()
     paths.siblingSettingsFile = m_dir->filePath(QStringLiteral("QUENDAL.INI"));
     paths.siblingDefaultDatabase = m_db->path();
     ui::QtStartupDialogs dialogs(m_prompts, *m_registry);
-    core::DataModule module(m_prompts, dialogs, paths, *m_registry);
+    files::SilentReferenceFilesLoad referenceFiles;
+    core::DataModule module(m_prompts, dialogs, paths, *m_registry, referenceFiles);
 
     // The user accepts the offered database, then logs in as the doctor.
     bool splashWasShown = false;

@@ -1,7 +1,7 @@
 // The dialogs of the request commands and the departments, driven offscreen.
 
 #include "core/AppError.h"
-#include "core/ScriptedPrompts.h"
+#include "support/ScriptedPrompts.h"
 #include "core/SettingsList.h"
 #include "requests/Departments.h"
 #include "support/LoggedInModule.h"
@@ -38,7 +38,7 @@ private slots:
     void departmentsListIsReadOnlyForOthers();
 
 private:
-    core::ScriptedPrompts m_prompts;
+    testsupport::ScriptedPrompts m_prompts;
 };
 
 void RequestDialogsTest::sourceChoiceOffersTheThreeSourcesAndReturnsTheCode()

@@ -397,7 +397,7 @@ void RequestsWindowTest::doctorCreatesCopiesEditsAndDeletesRequests()
     window->action(QStringLiteral("aNotLoadSprav"))->trigger();
     QVERIFY(window->startUp());
     window->show();
-    core::ScriptedPrompts& prompts = m_login->prompts();
+    testsupport::ScriptedPrompts& prompts = m_login->prompts();
     const auto lineCount = [&](qint64 id) {
         return requestseed::scalar(database, QStringLiteral("select count(*) from REQUEST_LS where REQUESTID=:ID"),
                                    {{QStringLiteral("ID"), id}}).toInt();

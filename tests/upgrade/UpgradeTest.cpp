@@ -36,7 +36,7 @@ protected:
         m_login = std::make_unique<importtest::LoggedInModule>(m_db, m_dir.path(), role);
         return *m_login;
     }
-    core::ScriptedPrompts& prompts() { return m_login->prompts; }
+    testsupport::ScriptedPrompts& prompts() { return m_login->prompts; }
 
     QString upgradeFile() const { return m_dir.filePath(QStringLiteral("Parvenox.sql")); }
     void writeUpgradeFile(const QByteArray& text)

@@ -2,7 +2,6 @@
 #include "ZipTestFolder.h"
 
 #include "files/zip/ZipWriteError.h"
-#include "files/zip/Zip.h"
 #include "files/zip/ZipWriter.h"
 #include "text/Codepage.h"
 
@@ -47,13 +46,14 @@ TEST_F(ZipWriterTest, TwoEntriesHaveTheExactLayout)
     ASSERT_TRUE(QFile::setPermissions(binaryPath, QFileDevice::ReadOwner));
 
     std::vector<std::pair<qint64, qint64>> progress;
-    files::zipSetCompression(0, 9);
-    files::zipCreate(archive(), base());
-    files::zipAddFile(textPath, [&progress](qint64 done, qint64 total) { progress.emplace_back(done, total); });
-    files::zipAddFile(binaryPath);
+    files::ZipWriter writer;
+    writer.setCompression(0, 9);
+    writer.create(archive(), base());
+    writer.addFile(textPath, [&progress](qint64 done, qint64 total) { progress.emplace_back(done, total); });
+    writer.addFile(binaryPath);
     const qint64 sizeBeforeClose = QFileInfo(archive()).size();
-    files::zipClose();
-    EXPECT_FALSE(files::zipWriter().isOpen());
+    writer.close();
+    EXPECT_FALSE(writer.isOpen());
 
     ASSERT_FALSE(progress.empty());
     EXPECT_GE(progress.size(), 2u);

@@ -31,7 +31,7 @@ CliSession::CliSession(const SessionOptions& options, StderrPrompts& prompts)
     // A missing file would be created by the start-up; a headless run only reads settings.
     if (!QFileInfo::exists(paths.settingsFile))
         throw CliError(QStringLiteral("Не найден файл настроек %1.").arg(paths.settingsFile));
-    m_module = std::make_unique<core::DataModule>(m_prompts, m_dialogs, paths, m_registry);
+    m_module = std::make_unique<core::DataModule>(m_prompts, m_dialogs, paths, m_registry, m_referenceFiles);
     // Without windows there is nothing to end abruptly: a lost connection is an error like others.
     m_module->setExitProcess([] {});
     try {

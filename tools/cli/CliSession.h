@@ -5,6 +5,7 @@
 
 #include "core/AppPaths.h"
 #include "core/DataModule.h"
+#include "files/import/SilentReferenceFilesLoad.h"
 #include "core/UserRegistry.h"
 
 #include <QString>
@@ -50,6 +51,7 @@ private:
     StderrPrompts& m_prompts;
     core::UserRegistry m_registry;
     HeadlessStartupDialogs m_dialogs;
+    files::SilentReferenceFilesLoad m_referenceFiles;
     std::unique_ptr<core::DataModule> m_module;
 };
 

@@ -1,8 +1,8 @@
-#include "core/ScriptedPrompts.h"
+#include "support/ScriptedPrompts.h"
 
 #include <stdexcept>
 
-namespace core {
+namespace testsupport {
 
 QStringList ScriptedPrompts::texts() const
 {
@@ -130,4 +130,4 @@ void ScriptedPrompts::endBusy()
     --m_busyDepth;
 }
 
-}  // namespace core
+}  // namespace testsupport

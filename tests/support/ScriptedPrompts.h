@@ -7,13 +7,19 @@
 #include <deque>
 #include <variant>
 
-namespace core {
+namespace testsupport {
 
-// Prompts for tests and headless runs: answers come from a queue filled beforehand, and every
+using core::FileChoice;
+using core::PromptButton;
+using core::PromptButtons;
+using core::PromptIcon;
+using core::ServerErrorReport;
+
+// Prompts for tests and benchmarks: answers come from a queue filled beforehand, and every
 // box is recorded with its title, text and icon so a test can check the exact Russian words.
 // A prompt that needs an answer when none of the right kind is queued throws std::logic_error
 // naming the prompt, so a test never hangs on an unexpected question.
-class ScriptedPrompts : public Prompts {
+class ScriptedPrompts : public core::Prompts {
 public:
     enum class Kind { Ask, Notify, ChooseLine, EnterText, EnterDate, ChooseFile, ChooseFolder, ServerError };
 
@@ -78,4 +84,4 @@ private:
     int m_busyCount = 0;
 };
 
-}  // namespace core
+}  // namespace testsupport

@@ -1,0 +1,43 @@
+# Fails when a logic folder includes a header of a folder above it.
+# RULES: "layer=below1|below2,..." for every logic layer, lower layers first (each layer with its
+# direct dependencies); a layer may include itself and everything below it.
+string(REPLACE "," ";" rule_list "${RULES}")
+set(all_layers)
+foreach(rule IN LISTS rule_list)
+  string(REGEX MATCH "^[a-z]+" layer "${rule}")
+  list(APPEND all_layers ${layer})
+endforeach()
+
+# The allowed folders of each layer: itself and, recursively, the layers it depends on.
+foreach(rule IN LISTS rule_list)
+  string(REGEX MATCH "^[a-z]+" layer "${rule}")
+  string(REGEX REPLACE "^[a-z]+=" "" deps "${rule}")
+  string(REPLACE "|" ";" deps "${deps}")
+  set(allowed_${layer} ${layer})
+  foreach(dep IN LISTS deps)
+    list(APPEND allowed_${layer} ${allowed_${dep}})
+  endforeach()
+  list(REMOVE_DUPLICATES allowed_${layer})
+endforeach()
+
+set(failures "")
+foreach(layer IN LISTS all_layers)
+  file(GLOB_RECURSE files "${SOURCE_DIR}/${layer}/*.cpp" "${SOURCE_DIR}/${layer}/*.h")
+  foreach(file IN LISTS files)
+    file(STRINGS "${file}" includes REGEX "^#include \"[a-z]+/")
+    foreach(line IN LISTS includes)
+      string(REGEX MATCH "\"([a-z]+)/" _ "${line}")
+      set(folder "${CMAKE_MATCH_1}")
+      list(FIND allowed_${layer} "${folder}" found)
+      if(found EQUAL -1)
+        file(RELATIVE_PATH shown "${SOURCE_DIR}" "${file}")
+        string(APPEND failures "  ${shown}: ${line} (${layer} may include only: ${allowed_${layer}})\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(failures)
+  message(FATAL_ERROR "An include reaches a higher layer:\n${failures}")
+endif()
+file(TOUCH "${STAMP}")
