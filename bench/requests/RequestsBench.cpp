@@ -125,16 +125,16 @@ void BM_WindowListAndLines(benchmark::State& state)
     QImage image(window.size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         window.applyRequestFilter();
-        if (!window.requestGrid->goToId(kTarget))
+        if (!window.selectRequest(kTarget))
             state.SkipWithError("the target request is not listed");
-        window.lines->loadLines();
+        window.reloadLines();
         QPainter painter(&image);
         window.render(&painter);
-        if (window.lines->lineCount() < 10 * scale())
+        if (window.linesView().lineCount() < 10 * scale())
             state.SkipWithError("the request has too few lines");
     }
     state.counters["requests"] = window.requestCount();
-    state.counters["lines"] = window.lines->lineCount();
+    state.counters["lines"] = window.linesView().lineCount();
 }
 
 void BM_BareStatements(benchmark::State& state)

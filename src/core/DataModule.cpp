@@ -7,6 +7,7 @@
 #include "core/IniFile.h"
 #include "core/LoginService.h"
 #include "core/Prompts.h"
+#include "core/SettingKeys.h"
 #include "core/SettingsReload.h"
 #include "core/StartupDialogs.h"
 #include "core/UpgradeCheck.h"
@@ -175,7 +176,7 @@ void DataModule::reopenReferences()
         throw AppError(QStringLiteral("Версия программы \"Quendal\" должна быть не ниже 13.1.1.290."));
     }
     reloadSettings(m_database, m_settings);
-    m_state.certificateSerial = m_settings.value(QStringLiteral("ServiceSertID"));
+    m_state.certificateSerial = m_settings.value(core::setting::kCertificateSerial);
 }
 
 void DataModule::reopenDbFields()

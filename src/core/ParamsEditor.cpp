@@ -1,5 +1,6 @@
 #include "core/ParamsEditor.h"
 
+#include "core/SettingKeys.h"
 #include "db/Database.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
@@ -41,9 +42,9 @@ void ParamsEditor::store(const QString& key, const QVariant& value)
 
 void ParamsEditor::storeDialogValues(const QString& lpu, const QString& servicePassword, const QString& certSerial)
 {
-    store(QStringLiteral("LPU"), lpu.isEmpty() ? QVariant() : QVariant(lpu));
-    store(QStringLiteral("ServicePassword"), servicePassword.trimmed());
-    store(QStringLiteral("ServiceSertID"), certSerial);
+    store(core::setting::kInstitution, lpu.isEmpty() ? QVariant() : QVariant(lpu));
+    store(core::setting::kServicePassword, servicePassword.trimmed());
+    store(core::setting::kCertificateSerial, certSerial);
 }
 
 }  // namespace core

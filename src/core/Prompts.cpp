@@ -23,4 +23,9 @@ bool Prompts::confirm(const QString& text, const QString& title, PromptButton de
         == PromptButton::Ok;
 }
 
+bool Prompts::askYesNo(const QString& text, PromptButton defaultButton, const QString& title)
+{
+    return ask(title, text, PromptIcon::Question, PromptButton::Yes | PromptButton::No, defaultButton) == PromptButton::Yes;
+}
+
 }  // namespace core

@@ -63,6 +63,9 @@ public:
     // OK and Cancel with a warning icon; true on OK.
     bool confirm(const QString& text, const QString& title = QStringLiteral("Подтверждение"),
                  PromptButton defaultButton = PromptButton::Ok);
+    // Yes and No with a question icon; true on Yes.
+    bool askYesNo(const QString& text, PromptButton defaultButton = PromptButton::No,
+                  const QString& title = QStringLiteral("Запрос"));
 };
 
 }  // namespace core

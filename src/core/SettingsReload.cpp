@@ -1,6 +1,7 @@
 #include "core/SettingsReload.h"
 
 #include "core/DbServices.h"
+#include "core/SettingKeys.h"
 #include "core/SettingsList.h"
 #include "db/Database.h"
 #include "db/Statement.h"
@@ -38,15 +39,15 @@ void reloadSettings(db::Database& database, SettingsList& settings)
         settings.append(rows.value(row, 0).toString().trimmed(), rows.value(row, 1).toString());
 
     const QString peopleOgrn = settings.value(QStringLiteral("@PEOPLE-C_OGRN"));
-    if (settings.value(QStringLiteral("LPU")).isEmpty() && !peopleOgrn.isEmpty())
-        storeDerived(database, settings, QStringLiteral("LPU"), institutionByRegistrationNumber(database, peopleOgrn));
+    if (settings.value(core::setting::kInstitution).isEmpty() && !peopleOgrn.isEmpty())
+        storeDerived(database, settings, core::setting::kInstitution, institutionByRegistrationNumber(database, peopleOgrn));
 
     const QString siblingPassword = settings.value(QStringLiteral("Stavrel-Password"));
-    if (settings.value(QStringLiteral("ServicePassword")).isEmpty() && !siblingPassword.isEmpty())
-        storeDerived(database, settings, QStringLiteral("ServicePassword"), siblingPassword);
+    if (settings.value(core::setting::kServicePassword).isEmpty() && !siblingPassword.isEmpty())
+        storeDerived(database, settings, core::setting::kServicePassword, siblingPassword);
 
-    if (settings.value(QStringLiteral("ActualDate_Req_BSK")).isEmpty())
-        storeDerived(database, settings, QStringLiteral("ActualDate_Req_BSK"), QStringLiteral("2020-01-01"));
+    if (settings.value(core::setting::kActualPeriodBsk).isEmpty())
+        storeDerived(database, settings, core::setting::kActualPeriodBsk, QStringLiteral("2020-01-01"));
 }
 
 }  // namespace core

@@ -42,4 +42,9 @@ QString monthName(int month, bool genitive, const QString& unchanged)
     return (genitive ? genitiveNames : nominative).at(month - 1);
 }
 
+QString quoted(const QString& text)
+{
+    return u'"' + text + u'"';
+}
+
 }  // namespace core

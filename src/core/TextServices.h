@@ -16,4 +16,7 @@ QString fieldText(const QVariant& value, bool display);
 // outside 1..12 the `unchanged` text comes back.
 QString monthName(int month, bool genitive, const QString& unchanged = {});
 
+// The text in double quotes, as messages name a request, a file or a value.
+QString quoted(const QString& text);
+
 }  // namespace core

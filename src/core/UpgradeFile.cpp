@@ -49,13 +49,9 @@ void runUpgradeStatements(db::Database& database, const QStringList& statements)
 {
     db::Transaction& transaction = database.transaction();
     for (const QString& statement : statements) {
-        try {
-            db::executeImmediate(database, transaction, statement);
-        } catch (...) {
-            transaction.rollbackRetaining();
-            throw;
-        }
-        transaction.commitRetaining();
+        db::TransactionGuard guard(transaction);
+        db::executeImmediate(database, transaction, statement);
+        guard.commit();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "core/BusyCursor.h"
 #include "core/Prompts.h"
 #include "core/RunState.h"
+#include "core/SettingKeys.h"
 #include "core/SettingsList.h"
 #include "db/Database.h"
 #include "db/Statement.h"
@@ -85,7 +86,7 @@ std::optional<qint64> AcceptedRequestLoad::load(const RequestVersion& version, c
     prepareTransport(m_transport, m_context.settings, kNoServiceAddress);
     const QVector<ApprovedLine> lines = [&] {
         core::BusyCursor busy(m_context.prompts);
-        return GetAcceptedReq(m_transport, version, m_context.settings.value(QStringLiteral("ServicePassword")));
+        return GetAcceptedReq(m_transport, version, m_context.settings.value(core::setting::kServicePassword));
     }();
     if (!mayReplace(version, !lines.isEmpty()))
         return std::nullopt;

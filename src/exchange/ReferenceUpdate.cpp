@@ -5,6 +5,7 @@
 #include "core/DataModule.h"
 #include "core/FinanceSources.h"
 #include "core/Prompts.h"
+#include "core/SettingKeys.h"
 #include "db/Statement.h"
 #include "exchange/ActualDatesUpdate.h"
 #include "exchange/AllowedListUpdate.h"
@@ -24,7 +25,7 @@
 namespace exchange {
 namespace {
 
-const QString kLastLoadKey = QStringLiteral("LastLoad");
+const QString& kLastLoadKey = core::setting::kLastLoad;
 const QString kLastLoadFormat = QStringLiteral("dd.MM.yyyy hh:mm:ss");
 
 // Register data older versions left inconsistent: the diagnoses of register 8, its source, the
@@ -90,10 +91,10 @@ void ReferenceUpdate::run(bool atStartup)
 {
     core::SettingsList& settings = m_module.settings();
     prepareTransport(m_transport, settings, kNoAddressForReferenceUpdate);
-    const QString lpu = settings.value(QStringLiteral("LPU"));
+    const QString lpu = settings.value(core::setting::kInstitution);
     if (lpu.isEmpty())
         throw core::AppError(QStringLiteral("Укажите в настройках ваше ЛПУ!"));
-    const QString password = settings.value(QStringLiteral("ServicePassword"));
+    const QString password = settings.value(core::setting::kServicePassword);
     const QVariant schemaVersion = db::Statement(m_module.database(), QStringLiteral("Select DB_VERSION from DB_INFO")).scalar();
 
     m_steps.begin(QStringLiteral("Получение даты изменения справочников"));

@@ -4,6 +4,8 @@
 #include "core/DataModule.h"
 #include "core/FinanceSources.h"
 #include "core/Prompts.h"
+#include "core/SettingKeys.h"
+#include "db/Transaction.h"
 #include "exchange/MonitoringRequests.h"
 #include "exchange/TransportPreparation.h"
 
@@ -43,21 +45,20 @@ TransferResult RequestTransfer::loadReq(const QDate& periodStart, const QDate& v
     prepareTransport(m_transport, m_module.settings(), kNoServiceAddress);
     QString lpu = m_module.state().institutionId;
     if (lpu.isEmpty())
-        lpu = m_module.settings().value(QStringLiteral("LPU"));
+        lpu = m_module.settings().value(core::setting::kInstitution);
     TransferResult result;
     if (lpu.isEmpty()) {
         result.outcome = TransferResult::Outcome::NoInstitution;
         return result;
     }
 
-    db::Transaction& transaction = m_module.database().transaction();
     try {
+        db::TransactionGuard guard(m_module.database().transaction());
         core::BusyCursor busy(m_prompts);
         for (const core::FinanceSource& source : core::realFinanceSources())
             result.rows += transferSource(lpu, periodStart, fromVersion, source.code);
-        transaction.commitRetaining();
+        guard.commit();
     } catch (const std::exception& error) {
-        transaction.rollbackRetaining();
         result.outcome = TransferResult::Outcome::Aborted;
         result.error = QString::fromStdString(error.what());
         m_prompts.warning(QStringLiteral("Загрузка прервана!"));
@@ -77,7 +78,7 @@ int RequestTransfer::transferSource(const QString& lpu, const QDate& periodStart
 {
     MonitoringRequests table(m_module.database());
     table.removeFrom(periodStart, fromVersion, ltype, lpu);
-    const QVector<ApprovedReqRow> rows = fetchApprovedReqRows(m_transport, lpu, m_module.settings().value(QStringLiteral("ServicePassword")),
+    const QVector<ApprovedReqRow> rows = fetchApprovedReqRows(m_transport, lpu, m_module.settings().value(core::setting::kServicePassword),
                                                               periodStart, fromVersion.toString(Qt::ISODate), ltype);
     for (const ApprovedReqRow& row : rows)
         table.insert(periodStart, ltype, lpu, row);

@@ -5,7 +5,9 @@
 #include "core/Journal.h"
 #include "core/Prompts.h"
 #include "core/RunState.h"
+#include "core/SettingKeys.h"
 #include "core/SettingsList.h"
+#include "core/TextServices.h"
 #include "db/Database.h"
 #include "db/Dataset.h"
 #include "db/Statement.h"
@@ -23,19 +25,7 @@
 namespace exchange {
 namespace {
 
-const QString kQuestionTitle = QStringLiteral("Запрос");
-
-bool askYesNo(core::Prompts& prompts, const QString& text)
-{
-    return prompts.ask(kQuestionTitle, text, core::PromptIcon::Question, core::PromptButton::Yes | core::PromptButton::No,
-                       core::PromptButton::No)
-        == core::PromptButton::Yes;
-}
-
-QString quoted(const QString& text)
-{
-    return u'"' + text + u'"';
-}
+using core::quoted;
 
 }  // namespace
 
@@ -63,7 +53,7 @@ bool SummaryUpload::upload(qint64 requestId)
     summary = readSummary(requestId);
     refuseDecided(summary);
     checkPeriods(summary);
-    if (m_context.settings.value(QStringLiteral("ServicePassword")).isEmpty())
+    if (m_context.settings.value(core::setting::kServicePassword).isEmpty())
         throw core::AppError(QStringLiteral("Укажите в настройках пароль для вызова веб-сервиса!"));
     if (!confirmUnsentRegister(summary))
         return false;
@@ -135,13 +125,13 @@ bool SummaryUpload::confirmUnsentRegister(const Summary& summary)
                 {QStringLiteral("LPU_ID"), m_context.state.institutionId}});
     if (count.scalar().toLongLong() < 1)
         return true;
-    return askYesNo(m_context.prompts, kUploadUnsentRegisterQuestion);
+    return m_context.prompts.askYesNo(kUploadUnsentRegisterQuestion);
 }
 
 std::optional<SummaryUpload::Sent> SummaryUpload::send(const Summary& summary)
 {
     db::TransactionGuard guard(m_context.database.transaction());
-    SendReqMessage message{summary.lpu, m_context.settings.value(QStringLiteral("ServicePassword")),
+    SendReqMessage message{summary.lpu, m_context.settings.value(core::setting::kServicePassword),
                            summary.dateReq, summary.dateVer, summary.ltype, {}, {}};
     SignedQuantities signedText;
     if (!addLines(summary, message, signedText))
@@ -189,7 +179,7 @@ bool SummaryUpload::addLines(const Summary& summary, SendReqMessage& message, Si
 {
     const QVector<UploadLine> lines = readLines(summary);
     if (lines.isEmpty()) {
-        if (!askYesNo(m_context.prompts, kUploadEmptySummaryQuestion))
+        if (!m_context.prompts.askYesNo(kUploadEmptySummaryQuestion))
             return false;
         if (const std::optional<SendReqLine> zero = firstAllowedMedicine(summary))
             message.lines.append(*zero);

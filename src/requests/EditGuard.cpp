@@ -11,9 +11,7 @@ namespace {
 
 bool confirm(const RequestContext& context, const QString& question)
 {
-    return context.prompts.ask(QStringLiteral("Запрос"), question, core::PromptIcon::Question,
-                               core::PromptButton::Yes | core::PromptButton::No, core::PromptButton::No)
-        == core::PromptButton::Yes;
+    return context.prompts.askYesNo(question);
 }
 
 bool summaryExists(const RequestContext& context, const RequestRow& request)

@@ -5,6 +5,7 @@
 #include "core/Journal.h"
 #include "core/Prompts.h"
 #include "core/RunState.h"
+#include "core/TextServices.h"
 #include "db/Statement.h"
 #include "db/Database.h"
 #include "db/Transaction.h"
@@ -15,13 +16,10 @@
 namespace requests {
 namespace {
 
+using core::quoted;
+
 // JOURNAL.OBJID holds 50 characters: a deleted request is named there by the start of its name.
 constexpr int kJournalObjectIdLength = 50;
-
-QString quoted(const QString& text)
-{
-    return u'"' + text + u'"';
-}
 
 }  // namespace
 

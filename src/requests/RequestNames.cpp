@@ -1,5 +1,6 @@
 #include "requests/RequestNames.h"
 
+#include "core/SettingKeys.h"
 #include "core/SettingsList.h"
 #include "core/TextServices.h"
 #include "db/Statement.h"
@@ -12,7 +13,7 @@ QString defaultRequestName(const core::SettingsList& settings, const QString& pr
 {
     QDate version = versionDate;
     if (!version.isValid()) {
-        const QString stored = settings.value(QStringLiteral("ActualDate_Ver")).trimmed();
+        const QString stored = settings.value(core::setting::kActualVersion).trimmed();
         version = fromIsoDate(stored.left(10));
         if (!version.isValid())
             version = QDate::fromString(stored.left(10), QStringLiteral("dd.MM.yyyy"));

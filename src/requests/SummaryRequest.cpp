@@ -6,7 +6,9 @@
 #include "core/Journal.h"
 #include "core/Prompts.h"
 #include "core/RunState.h"
+#include "core/SettingKeys.h"
 #include "core/SettingsList.h"
+#include "core/TextServices.h"
 #include "db/Database.h"
 #include "db/Dataset.h"
 #include "db/Numeric.h"
@@ -20,6 +22,8 @@
 namespace requests {
 namespace {
 
+using core::quoted;
+
 const QString kQuestionTitle = QStringLiteral("Запрос");
 
 // The department requests of the summary's institution, period, version and source.
@@ -31,11 +35,6 @@ QString sourceName(const QString& code)
 {
     const core::FinanceSource* source = core::findFinanceSource(code);
     return source ? source->name : code;
-}
-
-QString quoted(const QString& text)
-{
-    return u'"' + text + u'"';
 }
 
 std::optional<db::Numeric> toNumeric(const QVariant& value)
@@ -125,7 +124,7 @@ NewRequestValues SummaryRequest::dialogValues(const std::optional<RequestRow>& s
     values.dateReq = isoDate(periodStart);
     values.dateVer = isoDate(versionDate);
     values.name = defaultRequestName(m_context.settings, QStringLiteral("Итоговая "), periodStart, versionDate);
-    values.lpu = m_context.state.institutionId.isEmpty() ? m_context.settings.value(QStringLiteral("LPU"))
+    values.lpu = m_context.state.institutionId.isEmpty() ? m_context.settings.value(core::setting::kInstitution)
                                                           : m_context.state.institutionId;
     return values;
 }
@@ -165,12 +164,10 @@ bool SummaryRequest::confirmExisting(const Existing& existing, const QString& so
 
 bool SummaryRequest::confirmEmptySummary(const QString& sourceName)
 {
-    return m_context.prompts.ask(kQuestionTitle,
-                                 QStringLiteral("Для этого ЛПУ врачами не введено ни одной заявки для источника финансирования ")
-                                     + quoted(sourceName) + u'.' + QStringLiteral("\r\nСформировать итоговую заявку пустой?"),
-                                 core::PromptIcon::Question, core::PromptButton::Yes | core::PromptButton::No,
-                                 core::PromptButton::No)
-        == core::PromptButton::Yes;
+    return m_context.prompts.askYesNo(
+        QStringLiteral("Для этого ЛПУ врачами не введено ни одной заявки для источника финансирования ") + quoted(sourceName)
+        + u'.' + QStringLiteral("\r\nСформировать итоговую заявку пустой?"),
+        core::PromptButton::No, kQuestionTitle);
 }
 
 QVector<SummaryRequest::Total> SummaryRequest::readTotals(const Version& version)

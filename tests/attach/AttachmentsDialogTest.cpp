@@ -135,8 +135,8 @@ void AttachmentsDialogTest::requestsWindowOffersEditingOnlyForAnActualUnanswered
         });
     };
 
-    QVERIFY(window.requestGrid->goToId(10));
-    window.lines->loadLines();
+    QVERIFY(window.selectRequest(10));
+    window.reloadLines();
     QVERIFY(window.action(QStringLiteral("aAttach"))->isEnabled());
     answerDialog();
     window.action(QStringLiteral("aAttach"))->trigger();
@@ -145,7 +145,7 @@ void AttachmentsDialogTest::requestsWindowOffersEditingOnlyForAnActualUnanswered
     QVERIFY(window.currentRequest()->hasFiles);
 
     offered.reset();
-    QVERIFY(window.requestGrid->goToId(11));
+    QVERIFY(window.selectRequest(11));
     answerDialog();
     testsupport::RecordingOpener opener;
     QVERIFY(!ui::showAttachments(window, opener));

@@ -92,7 +92,7 @@ void ImportWindowTest::loadsTheChosenFileAndShowsTheResult()
 
     QTest::mouseClick(window.closeButton, Qt::LeftButton);
     QVERIFY(!window.isVisible());
-    QCOMPARE(core::readIniValue(module().paths().settingsFile, QStringLiteral("FilenameEdit1_Text"), {}, QStringLiteral("ImportWindow")),
+    QCOMPARE(core::readIniValue(module().paths().settingsFile, QStringLiteral("FilenameEdit1_Text"), {}, QStringLiteral("TfmImport")),
              file);
 }
 

@@ -261,15 +261,15 @@ void RequestRoadTest::doctorSeesTheApproval()
     ROAD_STEP(open(doctor, QStringLiteral("vrach")));
     QCOMPARE(requests::RequestHistory(doctor.database(), m_summary).open().rowCount(), m_historyLines);
     ui::RequestsWindow& window = *doctor.window;
-    QVERIFY(window.requestGrid->goToId(m_doctorRequest));
+    QVERIFY(window.selectRequest(m_doctorRequest));
     QVERIFY(window.currentRequest()->isApproved());
-    const ui::DataGrid& grid = *window.requestGrid;
+    const ui::DataGrid& grid = window.requestGrid();
     const int row = grid.gridModel().findRow(QStringLiteral("ID"), m_doctorRequest);
     QCOMPARE(grid.gridModel().cellStyle(row, columnOf(grid, QStringLiteral("NAME"))).foreground, core::grid::colors::green);
     QCOMPARE(grid.gridModel().cellText(row, columnOf(grid, QStringLiteral("VISA2"))), kVisa);
 
-    window.lines->loadLines();
-    ui::LinesGrid& lines = *window.lines->linesGrid;
+    window.reloadLines();
+    ui::LinesGrid& lines = *window.linesView().linesGrid;
     const int line = lines.gridModel().findRow(QStringLiteral("REQID"), 1);
     QVERIFY(line >= 0);
     lines.setCurrentIndex(lines.gridModel().index(line, columnOf(lines, QStringLiteral("REASON"))));
@@ -299,12 +299,12 @@ void RequestRoadTest::doctorCreatesTheRequestAndChoosesReasons()
         "select count(*) from REQLIST where DATE_REQ=:DR and DATE_VER=:DV and LTYPE=1 and DEL='-'"),
         {{QStringLiteral("DR"), requestseed::kActualPeriod}, {QStringLiteral("DV"), requestseed::kActualVersion}}).toInt();
     QVERIFY(listed > 4);
-    QTRY_COMPARE(window.lines->lineCount(), listed);
+    QTRY_COMPARE(window.linesView().lineCount(), listed);
 
     for (const auto& [reqId, ko] : {std::pair{1, QStringLiteral("10")}, std::pair{4, QStringLiteral("2.5")}})
         exec(doctor.database(), QStringLiteral("update REQUEST_LS set KO=:KO where REQUESTID=:ID and REQID=:REQID"),
              {{QStringLiteral("KO"), ko}, {QStringLiteral("ID"), m_doctorRequest}, {QStringLiteral("REQID"), reqId}});
-    window.lines->loadLines();
+    window.reloadLines();
     ROAD_STEP(chooseReason(doctor, 1, 0));
     ROAD_STEP(chooseReason(doctor, 4, 1));
     QCOMPARE(quantities(doctor.database(), m_doctorRequest), (QStringList{QStringLiteral("1=10"), QStringLiteral("4=2.5")}));
@@ -314,7 +314,7 @@ void RequestRoadTest::doctorCreatesTheRequestAndChoosesReasons()
 // Picks item `item` of the reason list in the line of the medicine, as the user does with F2.
 void RequestRoadTest::chooseReason(Session& session, int reqId, int item)
 {
-    ui::LinesGrid& grid = *session.window->lines->linesGrid;
+    ui::LinesGrid& grid = *session.window->linesView().linesGrid;
     const int row = grid.gridModel().findRow(QStringLiteral("REQID"), reqId);
     QVERIFY(row >= 0);
     const QModelIndex reason = grid.gridModel().index(row, columnOf(grid, QStringLiteral("REASON")));
@@ -343,7 +343,7 @@ void RequestRoadTest::chooseReason(Session& session, int reqId, int item)
 void RequestRoadTest::administratorCopiesTheRequest(Session& session)
 {
     ui::RequestsWindow& window = *session.window;
-    QVERIFY(window.requestGrid->goToId(m_doctorRequest));
+    QVERIFY(window.selectRequest(m_doctorRequest));
     session.dialogs->confirmRequest();
     ROAD_STEP(run(session, "aCopy"));
     const std::optional<requests::RequestRow> copy = window.currentRequest();
@@ -388,7 +388,7 @@ void RequestRoadTest::administratorAttachesALetter(Session& session)
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("covering letter");
     file.close();
-    window.lines->loadLines();
+    window.reloadLines();
     QVERIFY(window.action(QStringLiteral("aAttach"))->isEnabled());
     bool offered = false;
     whenShown<ui::AttachmentsDialog>([&](ui::AttachmentsDialog& dialog) {
@@ -478,7 +478,7 @@ void RequestRoadTest::updateBringsTheDecisions(Session& session)
     ROAD_STEP(run(session, "aLoadSprav"));
     QVERIFY(session.prompts().texts().contains(QStringLiteral("Обновление справочников программы через интранет закончено.")));
 
-    const ui::DataGrid& grid = *window.requestGrid;
+    const ui::DataGrid& grid = window.requestGrid();
     const core::grid::DatasetModel& model = grid.gridModel();
     const int row = model.findRow(QStringLiteral("ID"), m_summary);
     QVERIFY(row >= 0);
@@ -494,11 +494,11 @@ void RequestRoadTest::updateBringsTheDecisions(Session& session)
     QCOMPARE(copies.size(), 1);
     const qint64 copy = copies[0];
     QCOMPARE(quantities(session.database(), copy), (QStringList{QStringLiteral("1=12"), QStringLiteral("4=5")}));
-    QVERIFY(window.requestGrid->goToId(copy));
+    QVERIFY(window.selectRequest(copy));
     QVERIFY(window.currentRequest()->isApprovedCopy());
     QCOMPARE(window.currentRequest()->name, QStringLiteral("Утверждённая 01.12 2027 год"));
-    window.lines->loadLines();
-    const ui::LinesGrid& lines = *window.lines->linesGrid;
+    window.reloadLines();
+    const ui::LinesGrid& lines = *window.linesView().linesGrid;
     const int line = lines.gridModel().findRow(QStringLiteral("REQID"), 1);
     QVERIFY(line >= 0);
     QCOMPARE(lines.gridModel().cellValue(line, columnOf(lines, QStringLiteral("KO"))).toDouble(), 12.0);
@@ -538,8 +538,8 @@ void RequestRoadTest::administratorLoadsTheApprovalAgain(Session& session)
 void RequestRoadTest::historyListsTheRoad(Session& session)
 {
     ui::RequestsWindow& window = *session.window;
-    QVERIFY(window.requestGrid->goToId(m_summary));
-    window.lines->loadLines();
+    QVERIFY(window.selectRequest(m_summary));
+    window.reloadLines();
     QVERIFY(window.action(QStringLiteral("aJournal"))->isEnabled());
     QStringList notes;
     QStringList users;

@@ -61,7 +61,7 @@ void SummaryWindowTest::administratorFormsTheSummaryOpensItsHistoryAndPrintsIt()
     window.setRequestDialogs(std::move(dialogs));
     QVERIFY(window.startUp());
     window.show();
-    QVERIFY(window.requestGrid->goToId(doctor));
+    QVERIFY(window.selectRequest(doctor));
 
     // "Итоговая заявка по ЛПУ" from the window's command.
     script.answerSource(1);

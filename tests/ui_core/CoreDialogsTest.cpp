@@ -90,13 +90,13 @@ void CoreDialogsTest::loginDialogChecksThePasswordAndRemembersTheUser()
     QCOMPARE(dialog.userName(), QStringLiteral("v"));
     QCOMPARE(m_state.role, QStringLiteral("v"));
     QCOMPARE(m_state.institutionName, QStringLiteral("ЦРБ"));
-    QCOMPARE(m_registry->value(QStringLiteral("LoginDialog/UserIndex")).toInt(), doctor);
+    QCOMPARE(m_registry->value(QStringLiteral("TfmInputPassw/UserIndex")).toInt(), doctor);
 }
 
 void CoreDialogsTest::loginDialogOffersTheRememberedUserAndCancels()
 {
     core::LoginService login(m_db->database(), m_state, m_prompts);
-    m_registry->setValue(QStringLiteral("LoginDialog/UserIndex"), 1);
+    m_registry->setValue(QStringLiteral("TfmInputPassw/UserIndex"), 1);
     ui::LoginDialog dialog(login, *m_registry);
     dialog.show();
     QCOMPARE(dialog.userCombo->currentIndex(), 1);

@@ -8,7 +8,7 @@
 #include "support/RequestSeed.h"
 #include "support/TestDatabase.h"
 #include "ui/requests/DepartmentEditDialog.h"
-#include "ui/requests/RequestDateDialog.h"
+#include "ui/core/DateInputDialog.h"
 #include "ui/requests/FinanceSourceDialog.h"
 #include "ui/requests/NewRequestDialog.h"
 #include "ui/requests/DepartmentsDialog.h"
@@ -123,7 +123,7 @@ void RequestDialogsTest::summaryModeAsksForTheInstitution()
 
 void RequestDialogsTest::dateDialogRefusesAnEmptyDate()
 {
-    ui::RequestDateDialog dialog(m_prompts, {}, {}, QDate());
+    ui::DateInputDialog dialog(m_prompts, {}, {}, QDate());
     dialog.show();
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Укажите дату"));
     QVERIFY(!dialog.date().isValid());
@@ -135,7 +135,7 @@ void RequestDialogsTest::dateDialogRefusesAnEmptyDate()
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(dialog.date(), QDate(2026, 12, 1));
 
-    ui::RequestDateDialog named(m_prompts, QStringLiteral("Дата утверждения"), QStringLiteral("Загрузить за дату:"), QDate(2026, 2, 16));
+    ui::DateInputDialog named(m_prompts, QStringLiteral("Дата утверждения"), QStringLiteral("Загрузить за дату:"), QDate(2026, 2, 16));
     QCOMPARE(named.windowTitle(), QStringLiteral("Дата утверждения"));
     QCOMPARE(named.promptLabel->text(), QStringLiteral("Загрузить за дату:"));
     QCOMPARE(named.date(), QDate(2026, 2, 16));

@@ -136,10 +136,10 @@ void RequestsWindowTest::administratorSeesTheInstitutionWithColoursAndVisas()
     QVERIFY(window->windowTitle().startsWith(QStringLiteral("[admin] Parvenox")));
     QVERIFY(window->windowTitle().endsWith(QStringLiteral(": ") + m_db->path()));
     QCOMPARE(window->requestCount(), 6);
-    QCOMPARE(window->statusRequests->text(), QStringLiteral("Заявок: 6"));
+    QCOMPARE(window->requestCountText(), QStringLiteral("Заявок: 6"));
     QVERIFY(!m_login->module().state().startingUp);
 
-    const ui::DataGrid& grid = *window->requestGrid;
+    const ui::DataGrid& grid = window->requestGrid();
     const core::grid::DatasetModel& model = grid.gridModel();
     const auto rowOf = [&](int id) { return model.findRow(QStringLiteral("ID"), id); };
     QCOMPARE(model.cellText(rowOf(3), columnOf(grid, QStringLiteral("DATE_REQ"))), QStringLiteral("2027"));
@@ -164,7 +164,7 @@ void RequestsWindowTest::administratorSeesTheInstitutionWithColoursAndVisas()
     // The administrator's commands.
     QVERIFY(window->action(QStringLiteral("aCommon"))->isVisible());
     QVERIFY(window->action(QStringLiteral("aParams"))->isVisible());
-    QVERIFY(window->informationLabel->text().startsWith(QStringLiteral("Идёт приём заявок: федеральная за 2027 год декабрь")));
+    QVERIFY(window->periodInformation().startsWith(QStringLiteral("Идёт приём заявок: федеральная за 2027 год декабрь")));
     QCOMPARE(m_login->prompts().texts().count(QStringLiteral("Ошибки по заполнению документов в регистре не найдены.")) +
                  m_textLines.count(QStringLiteral("Ошибки в регистре льготников")),
              1);
@@ -180,10 +180,10 @@ void RequestsWindowTest::doctorSeesOwnRequestsAndTheLinesWithTotals()
     QVERIFY(!window->action(QStringLiteral("aJournal"))->isVisible());
     QVERIFY(window->action(QStringLiteral("aNew"))->isEnabled());
 
-    window->requestGrid->goToId(1);
-    QTRY_VERIFY(window->lines->isOpen() && window->lines->lineCount() == 18);
-    QCOMPARE(window->statusLines->text(), QStringLiteral("Лекарственных средств: 18"));
-    const ui::LinesGrid& lines = *window->lines->linesGrid;
+    window->selectRequest(1);
+    QTRY_VERIFY(window->linesView().isOpen() && window->linesView().lineCount() == 18);
+    QCOMPARE(window->lineCountText(), QStringLiteral("Лекарственных средств: 18"));
+    const ui::LinesGrid& lines = *window->linesView().linesGrid;
     const core::grid::DatasetModel& model = lines.gridModel();
     QCOMPARE(model.footer().cell(columnOf(lines, QStringLiteral("KO"))).value.toDouble(), 36.0);
     QCOMPARE(model.footer().cell(columnOf(lines, QStringLiteral("NAME"))).text, QStringLiteral("Итого"));
@@ -205,18 +205,18 @@ void RequestsWindowTest::linesFollowTheRequestOnlyAfterTheDelay()
     auto window = open("vrach");
     QVERIFY(window->startUp());
     window->show();
-    QTRY_VERIFY(window->lines->isOpen());
-    const int regional = window->requestGrid->gridModel().findRow(QStringLiteral("ID"), 2);
-    const int federal = window->requestGrid->gridModel().findRow(QStringLiteral("ID"), 1);
+    QTRY_VERIFY(window->linesView().isOpen());
+    const int regional = window->requestGrid().gridModel().findRow(QStringLiteral("ID"), 2);
+    const int federal = window->requestGrid().gridModel().findRow(QStringLiteral("ID"), 1);
 
-    window->requestGrid->setCurrentRow(regional);
-    window->requestGrid->setCurrentRow(federal);
-    window->requestGrid->setCurrentRow(regional);
-    QVERIFY(window->lines->lineLoadTimer.isActive());
-    QCOMPARE(window->lines->lineLoadTimer.interval(), ui::LinesView::kLoadDelayMs);
-    QTRY_VERIFY(!window->lines->lineLoadTimer.isActive());
-    QCOMPARE(window->lines->lineCount(), 22);  // the regional list
-    QCOMPARE(window->lines->linesGrid->gridModel().row(0).value(QStringLiteral("REQUESTID")).toLongLong(), 2);
+    window->requestGrid().setCurrentRow(regional);
+    window->requestGrid().setCurrentRow(federal);
+    window->requestGrid().setCurrentRow(regional);
+    QVERIFY(window->linesView().loadPending());
+    QCOMPARE(window->linesView().loadDelayMs(), ui::LinesView::kLoadDelayMs);
+    QTRY_VERIFY(!window->linesView().loadPending());
+    QCOMPARE(window->linesView().lineCount(), 22);  // the regional list
+    QCOMPARE(window->linesView().linesGrid->gridModel().row(0).value(QStringLiteral("REQUESTID")).toLongLong(), 2);
 }
 
 void RequestsWindowTest::filtersReloadTheLinesAtOnce()
@@ -224,17 +224,17 @@ void RequestsWindowTest::filtersReloadTheLinesAtOnce()
     auto window = open("vrach");
     QVERIFY(window->startUp());
     window->show();
-    window->requestGrid->goToId(1);
-    QTRY_VERIFY(window->lines->lineCount() == 18);
-    ui::LinesView& lines = *window->lines;
+    window->selectRequest(1);
+    QTRY_VERIFY(window->linesView().lineCount() == 18);
+    ui::LinesView& lines = window->linesView();
 
     lines.expensiveBox->click();
-    QVERIFY(!lines.lineLoadTimer.isActive());
+    QVERIFY(!lines.loadPending());
     const int expensive = lines.lineCount();
     QVERIFY(expensive > 0 && expensive < 18);
     for (int row = 0; row < expensive; ++row)
         QCOMPARE(lines.linesGrid->gridModel().row(row).text(QStringLiteral("EXPENSIVE")), QStringLiteral("+"));
-    QCOMPARE(window->statusLines->text(), QStringLiteral("Лекарственных средств: %1").arg(expensive));
+    QCOMPARE(window->lineCountText(), QStringLiteral("Лекарственных средств: %1").arg(expensive));
     lines.expensiveBox->click();
     QCOMPARE(lines.lineCount(), 18);
 
@@ -246,7 +246,7 @@ void RequestsWindowTest::filtersReloadTheLinesAtOnce()
     QVERIFY(lines.groupFilter->setKey(QStringLiteral("0")));
     // Another request keeps a name filter its list also has.
     QVERIFY(lines.mnnFilter->setKey(QStringLiteral("1001")));
-    window->requestGrid->goToId(2);
+    window->selectRequest(2);
     QTRY_VERIFY(lines.linesGrid->gridModel().rowCount() > 0
                 && lines.linesGrid->gridModel().row(0).value(QStringLiteral("REQUESTID")).toLongLong() == 2);
     QCOMPARE(lines.mnnFilter->keyText(), QStringLiteral("1001"));
@@ -261,8 +261,8 @@ void RequestsWindowTest::userWithoutInstitutionSeesAClosedList()
     requestseed::exec(m_db->database(), QStringLiteral("update SP_USER set PODRID = null where NAME = 'vrach'"));
     auto window = open("vrach");
     QVERIFY(window->startUp());
-    QCOMPARE(window->statusRequests->text(), QStringLiteral("Закрыто"));
-    QTRY_COMPARE(window->statusLines->text(), QStringLiteral("Закрыто"));
+    QCOMPARE(window->requestCountText(), QStringLiteral("Закрыто"));
+    QTRY_COMPARE(window->lineCountText(), QStringLiteral("Закрыто"));
     for (const char* name : {"aNew", "aCopy", "aLoadAccepted", "aCalcByReg", "aDel", "aPrint"})
         QVERIFY2(!window->action(QString::fromLatin1(name))->isEnabled(), name);
     QVERIFY(!window->currentRequest());
@@ -272,14 +272,14 @@ void RequestsWindowTest::sourceFilterNarrowsTheList()
 {
     auto window = open("admin");
     QVERIFY(window->startUp());
-    window->requestGrid->goToId(4);
-    QVERIFY(window->sourceFilter->setKey(QStringLiteral("2")));
+    window->selectRequest(4);
+    QVERIFY(window->sourceFilter().setKey(QStringLiteral("2")));
     QCOMPARE(window->requestCount(), 2);
     QCOMPARE(window->currentRequest()->id, 4);  // the selected request stays selected
-    QVERIFY(window->sourceFilter->setKey(QStringLiteral("7")));
+    QVERIFY(window->sourceFilter().setKey(QStringLiteral("7")));
     QCOMPARE(window->requestCount(), 1);
     QCOMPARE(window->currentRequest()->id, 6);
-    QVERIFY(window->sourceFilter->setKey(QStringLiteral("0")));
+    QVERIFY(window->sourceFilter().setKey(QStringLiteral("0")));
     QCOMPARE(window->requestCount(), 6);
     QCOMPARE(window->currentRequest()->id, 6);
 }
@@ -302,7 +302,7 @@ void RequestsWindowTest::commandsNotBuiltYetSaySo()
     // The ellipsis of a line's file column is a command of its own.
     bool filesShown = false;
     window->setCommand(QStringLiteral("aLineFiles"), [&filesShown] { filesShown = true; });
-    emit window->lines->linesGrid->ellipsisClicked(0, columnOf(*window->lines->linesGrid, QStringLiteral("FILES")));
+    emit window->linesView().linesGrid->ellipsisClicked(0, columnOf(*window->linesView().linesGrid, QStringLiteral("FILES")));
     QVERIFY(filesShown);
 }
 
@@ -357,18 +357,18 @@ void RequestsWindowTest::windowRemembersItsStateAndColumnLayouts()
         window->show();
         window->action(QStringLiteral("aStatusBar"))->trigger();
         QVERIFY(!window->statusBar()->isVisible());
-        const int name = columnOf(*window->requestGrid, QStringLiteral("NAME"));
-        window->requestGrid->horizontalHeader()->resizeSection(name, 321);
-        window->requestGrid->horizontalHeader()->moveSection(window->requestGrid->horizontalHeader()->visualIndex(name), 0);
+        const int name = columnOf(window->requestGrid(), QStringLiteral("NAME"));
+        window->requestGrid().horizontalHeader()->resizeSection(name, 321);
+        window->requestGrid().horizontalHeader()->moveSection(window->requestGrid().horizontalHeader()->visualIndex(name), 0);
     }
     auto window = open("admin");
     QVERIFY(window->startUp());
     window->show();
     QVERIFY(!window->action(QStringLiteral("aStatusBar"))->isChecked());
     QVERIFY(!window->statusBar()->isVisible());
-    const int name = columnOf(*window->requestGrid, QStringLiteral("NAME"));
-    QCOMPARE(window->requestGrid->horizontalHeader()->sectionSize(name), 321);
-    QCOMPARE(window->requestGrid->horizontalHeader()->visualIndex(name), 0);
+    const int name = columnOf(window->requestGrid(), QStringLiteral("NAME"));
+    QCOMPARE(window->requestGrid().horizontalHeader()->sectionSize(name), 321);
+    QCOMPARE(window->requestGrid().horizontalHeader()->visualIndex(name), 0);
 }
 
 void RequestsWindowTest::manualThatIsMissingIsReported()
@@ -410,16 +410,16 @@ void RequestsWindowTest::doctorCreatesCopiesEditsAndDeletesRequests()
     QCOMPARE(window->requestCount(), 4);
     QCOMPARE(window->currentRequest()->id, 11);
     QCOMPARE(window->currentRequest()->name, QStringLiteral("01.12 2027 год"));
-    QTRY_COMPARE(window->lines->lineCount(), 12);
+    QTRY_COMPARE(window->linesView().lineCount(), 12);
 
     // Copy last year's request over the current federal one.
-    QVERIFY(window->requestGrid->goToId(10));
+    QVERIFY(window->selectRequest(10));
     dialogs.confirmRequest();
     prompts.answer(core::PromptButton::Ok);
     window->action(QStringLiteral("aCopy"))->trigger();
     QCOMPARE(window->currentRequest()->id, 1);
-    QTRY_COMPARE(window->lines->lineCount(), 19);
-    ui::LinesGrid& grid = *window->lines->linesGrid;
+    QTRY_COMPARE(window->linesView().lineCount(), 19);
+    ui::LinesGrid& grid = *window->linesView().linesGrid;
     const int dropped = grid.gridModel().findRow(QStringLiteral("REQID"), 2);
     QCOMPARE(styleAt(grid, dropped, QStringLiteral("NAME")).foreground, core::grid::colors::red);
 
@@ -446,15 +446,15 @@ void RequestsWindowTest::doctorCreatesCopiesEditsAndDeletesRequests()
     // "Удалить ЛС" on the medicine the list dropped, which still has its 5 packs.
     grid.setCurrentRow(grid.gridModel().findRow(QStringLiteral("REQID"), 2));
     prompts.answer(core::PromptButton::Ok);
-    window->lines->deleteMissingButton->click();
-    QCOMPARE(window->lines->lineCount(), 18);
+    window->linesView().deleteMissingButton->click();
+    QCOMPARE(window->linesView().lineCount(), 18);
     QCOMPARE(lineCount(1), 18);
 
     // Del in the request list deletes the selected request after the confirmation.
-    QVERIFY(window->requestGrid->goToId(11));
-    window->requestGrid->setFocus();
+    QVERIFY(window->selectRequest(11));
+    window->requestGrid().setFocus();
     prompts.answer(core::PromptButton::Ok);
-    QTest::keyClick(window->requestGrid, Qt::Key_Delete);
+    QTest::keyClick(&window->requestGrid(), Qt::Key_Delete);
     QCOMPARE(prompts.last().text, QStringLiteral("Удалить заявку вместе со всеми ее лекарствами?"));
     QCOMPARE(window->requestCount(), 3);
     QCOMPARE(lineCount(11), 0);
@@ -469,9 +469,9 @@ void RequestsWindowTest::approvedRequestRefusesReasonEditing()
     auto window = open("admin");
     QVERIFY(window->startUp());
     window->show();
-    QVERIFY(window->requestGrid->goToId(5));
-    QTRY_VERIFY(window->lines->lineCount() > 0);
-    ui::LinesGrid& grid = *window->lines->linesGrid;
+    QVERIFY(window->selectRequest(5));
+    QTRY_VERIFY(window->linesView().lineCount() > 0);
+    ui::LinesGrid& grid = *window->linesView().linesGrid;
     const QModelIndex reason = grid.gridModel().index(0, columnOf(grid, QStringLiteral("REASON")));
     grid.setCurrentIndex(reason);
     grid.setFocus();

@@ -25,10 +25,10 @@ TEST_F(UploadWindowTest, ARefusedLineIsShownAndTheMendedSummaryIsSent)
     ui::RequestsWindow window(module());
     ui::bindDepartmentExchange(window);
     ASSERT_TRUE(window.startUp());
-    ASSERT_TRUE(window.requestGrid->goToId(summary));
-    window.lines->loadLines();
-    window.lines->linesGrid->setCurrentRow(0);
-    ASSERT_NE(window.lines->currentReqId(), 6);
+    ASSERT_TRUE(window.selectRequest(summary));
+    window.reloadLines();
+    window.linesView().linesGrid->setCurrentRow(0);
+    ASSERT_NE(window.currentMedicineId(), 6);
     QAction* upload = window.action(QStringLiteral("aUpload"));
     ASSERT_TRUE(upload->isEnabled());
 
@@ -36,7 +36,7 @@ TEST_F(UploadWindowTest, ARefusedLineIsShownAndTheMendedSummaryIsSent)
     upload->trigger();
     EXPECT_EQ(m_prompts.last().text,
               QStringLiteral("В заявке обнаружено ЛС, по которому не указано обоснование!\r\nВыгрузка заявки отменена."));
-    EXPECT_EQ(window.lines->currentReqId(), 6);
+    EXPECT_EQ(window.currentMedicineId(), 6);
     EXPECT_EQ(sentRequests(), 0);
 
     exec(QStringLiteral("update REQUEST_LS set REASON=2 where REQUESTID=:ID and REQID=6"), {{QStringLiteral("ID"), summary}});

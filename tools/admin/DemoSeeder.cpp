@@ -1,6 +1,7 @@
 #include "DemoSeeder.h"
 
 #include "DemoDocuments.h"
+#include "core/SettingKeys.h"
 #include "db/Database.h"
 #include "db/Statement.h"
 
@@ -258,8 +259,8 @@ void DemoSeeder::seedSettings()
     auto set = [&](const QString& key, const QString& value) {
         insert.bind({{QStringLiteral("K"), key}, {QStringLiteral("V"), value}}).execute();
     };
-    set(QStringLiteral("LPU"), institution().code);
-    set(QStringLiteral("ServicePassword"), institution().password);
+    set(core::setting::kInstitution, institution().code);
+    set(core::setting::kServicePassword, institution().password);
     set(QStringLiteral("Stavrel-Password"), institution().password);
     set(QStringLiteral("Stavrel-ServiceAdress"), m_options.serviceUrl);
     set(QStringLiteral("@PEOPLE-C_OGRN"), institution().ogrn);

@@ -3,6 +3,7 @@
 #include "core/AppError.h"
 #include "core/Prompts.h"
 #include "core/RunState.h"
+#include "core/SettingKeys.h"
 #include "core/SettingsList.h"
 #include "db/Database.h"
 #include "db/Statement.h"
@@ -12,7 +13,7 @@
 namespace exchange::signature {
 namespace {
 
-const QString kSerialKey = QStringLiteral("ServiceSertID");
+const QString& kSerialKey = core::setting::kCertificateSerial;
 
 }  // namespace
 

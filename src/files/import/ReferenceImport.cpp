@@ -4,6 +4,7 @@
 #include "core/Journal.h"
 #include "core/Prompts.h"
 #include "core/RunState.h"
+#include "core/TextServices.h"
 #include "db/Database.h"
 #include "db/Transaction.h"
 #include "files/dbf/DbfError.h"
@@ -23,6 +24,8 @@
 namespace files {
 namespace {
 
+using core::quoted;
+
 const QString kRule = QString(60, QLatin1Char('='));
 const QString kDash = QString(60, QLatin1Char('-'));
 
@@ -34,11 +37,6 @@ QString nowText()
 QString timeText()
 {
     return QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
-}
-
-QString quoted(const QString& text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
 // Files from elsewhere often arrive read-only (copied from a disc); the component opens them

@@ -103,10 +103,7 @@ std::optional<QString> QtPrompts::enterText(const QString& title, const QString&
 
 std::optional<QDate> QtPrompts::enterDate(const QString& title, const QString& label, const QDate& initial)
 {
-    DateInputDialog dialog(title, label, initial, parent());
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return dialog.date();
+    return DateInputDialog::execute(*this, title, label, initial, parent());
 }
 
 std::optional<QString> QtPrompts::chooseFile(const QString& title, const QString& start, const QString& filter,

@@ -3,6 +3,7 @@
 #include "core/AppError.h"
 #include "core/DataModule.h"
 #include "core/Prompts.h"
+#include "core/SettingKeys.h"
 #include "exchange/signature/CertificateChoice.h"
 #include "exchange/signature/Certificates.h"
 #include "exchange/signature/PersonalStoreFolder.h"
@@ -82,10 +83,10 @@ void SettingsDialog::load()
     institutionCombo->setCurrentIndex(-1);
 
     m_editor.load();
-    const QString lpu = m_editor.value(QStringLiteral("LPU"));
+    const QString lpu = m_editor.value(core::setting::kInstitution);
     if (!lpu.isEmpty())
         institutionCombo->setCurrentIndex(institutionCombo->findData(lpu));
-    servicePasswordEdit->setText(m_editor.value(QStringLiteral("ServicePassword")));
+    servicePasswordEdit->setText(m_editor.value(core::setting::kServicePassword));
     // A store that cannot be read must not keep the other settings from being edited.
     try {
         certificateEdit->setText(m_certificateChoice->currentOwner());

@@ -35,14 +35,14 @@ public:
         const std::optional<requests::RequestRow> request = m_window.currentRequest();
         if (!request)
             return;
-        m_window.lines->postEdit();
+        m_window.finishLineEdit();
         exchange::SummaryUpload upload(m_window.context(), m_transport, m_window.referenceUpdate(),
                                        exchange::UploadSigning{m_choice, m_certificates},
                                        [this](qint64 id) { m_window.reopenRequests(id); });
         try {
             upload.upload(request->id);
         } catch (const exchange::RefusedLineError& refused) {
-            showLine(m_window, refused.reqId());
+            m_window.showMedicineLine(refused.reqId());
             throw;
         }
     }
@@ -60,20 +60,6 @@ void bindUpload(RequestsWindow& window, exchange::HttpTransport& transport)
 {
     auto* holder = new UploadHolder(window, transport);
     window.setCommand(QStringLiteral("aUpload"), [holder] { holder->upload(); });
-}
-
-bool showLine(RequestsWindow& window, qint64 reqId)
-{
-    LinesView& view = *window.lines;
-    if (view.lineLoadTimer.isActive()) {
-        view.lineLoadTimer.stop();
-        view.loadLines();
-    }
-    const int row = view.linesGrid->gridModel().findRow(QStringLiteral("REQID"), reqId);
-    if (row < 0)
-        return false;
-    view.linesGrid->setCurrentRow(row);
-    return true;
 }
 
 }  // namespace ui

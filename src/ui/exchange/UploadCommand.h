@@ -17,8 +17,4 @@ class RequestsWindow;
 // as long as the window.
 void bindUpload(RequestsWindow& window, exchange::HttpTransport& transport);
 
-// Makes the line of the medicine current in the lines grid of the window (after the pending
-// line load); false when the grid does not show it.
-bool showLine(RequestsWindow& window, qint64 reqId);
-
 }  // namespace ui

@@ -12,7 +12,7 @@ namespace ui {
 
 bool showAttachments(RequestsWindow& main, reports::OfficeDocumentOpener& opener)
 {
-    main.lines->postEdit();
+    main.finishLineEdit();
     const std::optional<requests::RequestRow> request = main.currentRequest();
     if (!request || !request->isSummary())
         return false;
@@ -29,13 +29,13 @@ bool showAttachments(RequestsWindow& main, reports::OfficeDocumentOpener& opener
 bool showLineFiles(RequestsWindow& main, reports::OfficeDocumentOpener& opener)
 {
     const std::optional<requests::RequestRow> request = main.currentRequest();
-    const qint64 medicineId = main.lines->currentReqId();
+    const qint64 medicineId = main.currentMedicineId();
     if (!request || medicineId == 0)
         return false;
     if (!AttachmentsDialog::execute(main.module(), opener, requests::AttachmentTarget::medicine(*request, medicineId), false,
                             &main))
         return false;
-    main.lines->loadLines();  // keeps the current medicine
+    main.reloadLines();  // keeps the current medicine
     return true;
 }
 

@@ -59,9 +59,9 @@ LinesView::LinesView(core::DataModule& module, QWidget* parent)
     layout->addLayout(bar);
     layout->addWidget(linesGrid, 1);
 
-    lineLoadTimer.setInterval(kLoadDelayMs);
-    lineLoadTimer.setSingleShot(true);
-    connect(&lineLoadTimer, &QTimer::timeout, this, [this] { guarded([this] { loadLines(); }); });
+    m_loadTimer.setInterval(kLoadDelayMs);
+    m_loadTimer.setSingleShot(true);
+    connect(&m_loadTimer, &QTimer::timeout, this, [this] { guarded([this] { loadLines(); }); });
 }
 
 LinesView::~LinesView() = default;
@@ -229,8 +229,8 @@ qint64 LinesView::currentReqId() const
 
 void LinesView::requestChanged()
 {
-    if (!lineLoadTimer.isActive())
-        lineLoadTimer.start();
+    if (!m_loadTimer.isActive())
+        m_loadTimer.start();
 }
 
 void LinesView::postEdit()
@@ -247,7 +247,7 @@ void LinesView::filterChanged()
 
 void LinesView::loadLines()
 {
-    lineLoadTimer.stop();
+    m_loadTimer.stop();
     const std::optional<requests::RequestRow> request = currentRequest();
     const requests::RequestRow* current = request ? &*request : nullptr;
     core::BusyCursor busy(m_module.prompts());
@@ -303,6 +303,17 @@ void LinesView::showRelease(bool shown, int previousYear)
 int LinesView::columnOf(const char* field) const
 {
     return linesGrid->gridModel().columnOfField(QString::fromLatin1(field));
+}
+
+bool LinesView::selectMedicine(qint64 reqId)
+{
+    if (m_loadTimer.isActive())
+        loadLines();
+    const int row = linesGrid->gridModel().findRow(QStringLiteral("REQID"), reqId);
+    if (row < 0)
+        return false;
+    linesGrid->setCurrentRow(row);
+    return true;
 }
 
 }  // namespace ui

@@ -66,6 +66,12 @@ public:
     requests::RequestLines& lines() { return m_lines; }
     // "Удалить ЛС": removes the current line when the request's allowed list no longer has it.
     void deleteMissingLine();
+    // Makes the line of medicine `reqId` current, running a pending line load first; false
+    // when the lines have no such medicine.
+    bool selectMedicine(qint64 reqId);
+    // A line load waits for the selection to settle.
+    bool loadPending() const { return m_loadTimer.isActive(); }
+    int loadDelayMs() const { return m_loadTimer.interval(); }
 
     QGroupBox* filterBox;
     KeyedComboBox* groupFilter;
@@ -75,7 +81,6 @@ public:
     QPushButton* deleteMissingButton;
     QToolBar* filesToolBar;  // history and attachments
     LinesGrid* linesGrid;
-    QTimer lineLoadTimer;
 
 signals:
     // The lines were loaded (or emptied) for `request`.
@@ -96,6 +101,7 @@ private:
     int columnOf(const char* field) const;
 
     core::DataModule& m_module;
+    QTimer m_loadTimer;
     requests::RequestLines m_lines;
     std::shared_ptr<requests::LinesState> m_state;
     std::function<std::optional<requests::RequestRow>()> m_requestSource;

@@ -72,24 +72,24 @@ RequestsWindow::RequestsWindow(core::DataModule& module, QWidget* parent)
     setObjectName(QStringLiteral("fmMain"));
     setMinimumSize(450, 250);
 
-    requestGrid = new DataGrid(this);
-    requestGrid->setObjectName(QStringLiteral("gRequest"));
-    requestGrid->setQuery(&m_requestQuery);
-    requestGrid->setMultiSelect(true);
-    requestGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    requestGrid->setColumns(requests::requestListColumns({}));
-    requestGrid->gridModel().setRules(requests::requestListRules(m_visas));
-    requestGrid->gridModel().setIcon(requests::kFilesIcon, style()->standardIcon(QStyle::SP_FileIcon));
+    m_requestGrid = new DataGrid(this);
+    m_requestGrid->setObjectName(QStringLiteral("gRequest"));
+    m_requestGrid->setQuery(&m_requestQuery);
+    m_requestGrid->setMultiSelect(true);
+    m_requestGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_requestGrid->setColumns(requests::requestListColumns({}));
+    m_requestGrid->gridModel().setRules(requests::requestListRules(m_visas));
+    m_requestGrid->gridModel().setIcon(requests::kFilesIcon, style()->standardIcon(QStyle::SP_FileIcon));
 
-    lines = new LinesView(module, this);
-    lines->setRequestSource([this] { return currentRequest(); });
+    m_lines = new LinesView(module, this);
+    m_lines->setRequestSource([this] { return currentRequest(); });
 
-    splitter = new QSplitter(Qt::Vertical, this);
-    splitter->addWidget(requestGrid);
-    splitter->addWidget(lines);
-    splitter->setStretchFactor(1, 1);
-    splitter->setChildrenCollapsible(false);
-    setCentralWidget(splitter);
+    m_splitter = new QSplitter(Qt::Vertical, this);
+    m_splitter->addWidget(m_requestGrid);
+    m_splitter->addWidget(m_lines);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setChildrenCollapsible(false);
+    setCentralWidget(m_splitter);
 
     createActions();
     createMenus();
@@ -97,13 +97,13 @@ RequestsWindow::RequestsWindow(core::DataModule& module, QWidget* parent)
     createStatusBar();
     connectCommands();
 
-    connect(requestGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &RequestsWindow::requestListChanged);
-    connect(lines, &LinesView::linesLoaded, this, &RequestsWindow::linesLoaded);
-    connect(lines->linesGrid, &DataGrid::ellipsisClicked, this, [this](int, int column) {
-        if (lines->linesGrid->gridModel().column(column).field == QLatin1String("FILES"))
+    connect(m_requestGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &RequestsWindow::requestListChanged);
+    connect(m_lines, &LinesView::linesLoaded, this, &RequestsWindow::linesLoaded);
+    connect(m_lines->linesGrid, &DataGrid::ellipsisClicked, this, [this](int, int column) {
+        if (m_lines->linesGrid->gridModel().column(column).field == QLatin1String("FILES"))
             action(QStringLiteral("aLineFiles"))->trigger();
     });
-    auto* del = new QShortcut(QKeySequence(Qt::Key_Delete), requestGrid, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    auto* del = new QShortcut(QKeySequence(Qt::Key_Delete), m_requestGrid, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(del, &QShortcut::activated, this, [this] {
         if (action(QStringLiteral("aDel"))->isEnabled())
             action(QStringLiteral("aDel"))->trigger();
@@ -162,15 +162,15 @@ void RequestsWindow::createMenus()
 
 void RequestsWindow::createToolBar()
 {
-    toolBar = addToolBar(QStringLiteral("Заявки"));
-    toolBar->setObjectName(QStringLiteral("ToolBar1"));
-    toolBar->setMovable(false);
+    m_toolBar = addToolBar(QStringLiteral("Заявки"));
+    m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    m_toolBar->setMovable(false);
     for (const char* name : {"aNew", "aCopy", "aDel", "-", "aLoadSprav", "aCommon", "aUpload", "-", "aRefresh", "-",
                              "aOpenReg", "aCompare", "aCalcByReg", "-", "aParams", "-"}) {
         if (*name == '-')
-            toolBar->addSeparator();
+            m_toolBar->addSeparator();
         else
-            toolBar->addAction(action(QString::fromLatin1(name)));
+            m_toolBar->addAction(action(QString::fromLatin1(name)));
     }
     // The source filter and the periods the Department accepts take a row of their own: the
     // periods' text is long and must stay readable beside all the commands.
@@ -178,22 +178,22 @@ void RequestsWindow::createToolBar()
     QToolBar* filterBar = addToolBar(QStringLiteral("Источник финансирования"));
     filterBar->setObjectName(QStringLiteral("ToolBar2"));
     filterBar->setMovable(false);
-    sourceFilter = new KeyedComboBox(filterBar);
-    sourceFilter->setObjectName(QStringLiteral("cbLTYPE"));
+    m_sourceFilter = new KeyedComboBox(filterBar);
+    m_sourceFilter->setObjectName(QStringLiteral("cbLTYPE"));
     for (const core::FinanceSource& source : core::FinanceSources())
-        sourceFilter->addKeyed(source.name, source.code);
-    filterBar->addWidget(sourceFilter);
+        m_sourceFilter->addKeyed(source.name, source.code);
+    filterBar->addWidget(m_sourceFilter);
     filterBar->addSeparator();
-    informationLabel = new QLabel(filterBar);
-    informationLabel->setObjectName(QStringLiteral("pInformation"));
-    informationLabel->setStyleSheet(QStringLiteral("color: navy; font-weight: bold; padding-left: 4px;"));
-    filterBar->addWidget(informationLabel);
+    m_informationLabel = new QLabel(filterBar);
+    m_informationLabel->setObjectName(QStringLiteral("pInformation"));
+    m_informationLabel->setStyleSheet(QStringLiteral("color: navy; font-weight: bold; padding-left: 4px;"));
+    filterBar->addWidget(m_informationLabel);
     // The toolbar stands a little taller than its buttons.
-    toolBar->setMinimumHeight(toolBar->iconSize().height() + 6 + 2 * toolBar->style()->pixelMetric(QStyle::PM_ToolBarItemMargin));
+    m_toolBar->setMinimumHeight(m_toolBar->iconSize().height() + 6 + 2 * m_toolBar->style()->pixelMetric(QStyle::PM_ToolBarItemMargin));
 
-    lines->filesToolBar->addAction(action(QStringLiteral("aJournal")));
-    lines->filesToolBar->addAction(action(QStringLiteral("aAttach")));
-    connect(sourceFilter, &KeyedComboBox::keyChanged, this, [this] {
+    m_lines->filesToolBar->addAction(action(QStringLiteral("aJournal")));
+    m_lines->filesToolBar->addAction(action(QStringLiteral("aAttach")));
+    connect(m_sourceFilter, &KeyedComboBox::keyChanged, this, [this] {
         if (m_created)
             runCommandGuarded([this] { applyRequestFilter(); });
     });
@@ -201,12 +201,12 @@ void RequestsWindow::createToolBar()
 
 void RequestsWindow::createStatusBar()
 {
-    statusRequests = new QLabel(this);
-    statusRequests->setMinimumWidth(100);
-    statusLines = new QLabel(this);
-    statusLines->setMinimumWidth(50);
-    statusBar()->addWidget(statusRequests);
-    statusBar()->addWidget(statusLines, 1);
+    m_statusRequests = new QLabel(this);
+    m_statusRequests->setMinimumWidth(100);
+    m_statusLines = new QLabel(this);
+    m_statusLines->setMinimumWidth(50);
+    statusBar()->addWidget(m_statusRequests);
+    statusBar()->addWidget(m_statusLines, 1);
 }
 
 void RequestsWindow::connectCommands()
@@ -227,7 +227,7 @@ void RequestsWindow::connectCommands()
     m_commands.insert(QStringLiteral("aDel"), [this] { deleteRequest(); });
     m_commands.insert(QStringLiteral("aPodr"), [this] { showDepartments(); });
     m_commands.insert(QStringLiteral("aCommon"), [this] {
-        lines->postEdit();
+        m_lines->postEdit();
         ui::formSummary(*this, *m_requestDialogs);
     });
     m_commands.insert(QStringLiteral("aJournal"), [this] {
@@ -304,11 +304,11 @@ bool RequestsWindow::startUp()
         m_module.prompts().info(QStringLiteral("Устаревшая версия базы данных. Режим чтения."));
     checkRegisterDocuments();
     createVisaColumns();
-    lines->fillGroups();
+    m_lines->fillGroups();
     m_created = true;
     {
-        const QSignalBlocker blocker(sourceFilter);
-        sourceFilter->setKey(QStringLiteral("0"));
+        const QSignalBlocker blocker(m_sourceFilter);
+        m_sourceFilter->setKey(QStringLiteral("0"));
     }
     applyRequestFilter();
     updatePeriodInformation();
@@ -361,7 +361,7 @@ void RequestsWindow::createVisaColumns()
 {
     m_visaKinds = requests::readVisaKinds(m_module.database());
     *m_visas = requests::VisaIndex(m_module.VisaTexts());
-    requestGrid->setColumns(requests::requestListColumns(m_visaKinds));
+    m_requestGrid->setColumns(requests::requestListColumns(m_visaKinds));
 }
 
 void RequestsWindow::showEvent(QShowEvent* event)
@@ -372,13 +372,13 @@ void RequestsWindow::showEvent(QShowEvent* event)
     m_shown = true;
     restoreGridLayouts();
     setWindowTitle(u'[' + m_module.state().userName + QStringLiteral("] ") + windowTitle());
-    requestGrid->setFocus();
+    m_requestGrid->setFocus();
 }
 
 void RequestsWindow::applyRequestFilter()
 {
     const std::optional<requests::RequestRow> selected = currentRequest();
-    const requests::RequestFilter filter = requests::buildRequestFilter(m_module.state(), sourceFilter->keyText());
+    const requests::RequestFilter filter = requests::buildRequestFilter(m_module.state(), m_sourceFilter->keyText());
     m_requestQuery.setLine(requests::kRequestFilterLine, filter.line);
     m_requestQuery.clearBindings();
     for (const auto& [name, value] : filter.bindings)
@@ -397,45 +397,45 @@ void RequestsWindow::reopenRequests(std::optional<qint64> requestId)
 
 void RequestsWindow::openRequestList(const QVariant& selectId)
 {
-    lines->postEdit();
+    m_lines->postEdit();
     *m_visas = requests::VisaIndex(m_module.VisaTexts());  // an update may have brought new visas
     {
         core::BusyCursor busy(m_module.prompts());
         db::Dataset rows = m_requestQuery.open();
         if (rows.isEmpty()) {
-            requestGrid->closeData();
+            m_requestGrid->closeData();
         } else {
-            requestGrid->gridModel().setDataset(std::move(rows));
-            if (!selectId.isValid() || !requestGrid->goToId(selectId))
-                requestGrid->setCurrentRow(0);
+            m_requestGrid->gridModel().setDataset(std::move(rows));
+            if (!selectId.isValid() || !m_requestGrid->goToId(selectId))
+                m_requestGrid->setCurrentRow(0);
         }
     }
     updateStatusCounts();
     updateActions();
-    lines->requestChanged();
+    m_lines->requestChanged();
 }
 
 void RequestsWindow::requestListChanged()
 {
-    lines->requestChanged();
+    m_lines->requestChanged();
 }
 
 std::optional<requests::RequestRow> RequestsWindow::currentRequest() const
 {
-    const int row = requestGrid->currentRow();
+    const int row = m_requestGrid->currentRow();
     if (!isRequestListOpen() || row < 0 || row >= requestCount())
         return std::nullopt;
-    return requests::RequestRow::from(requestGrid->gridModel().row(row));
+    return requests::RequestRow::from(m_requestGrid->gridModel().row(row));
 }
 
 bool RequestsWindow::isRequestListOpen() const
 {
-    return requestGrid->gridModel().isOpen() && requestGrid->gridModel().rowCount() > 0;
+    return m_requestGrid->gridModel().isOpen() && m_requestGrid->gridModel().rowCount() > 0;
 }
 
 int RequestsWindow::requestCount() const
 {
-    return requestGrid->gridModel().isOpen() ? requestGrid->gridModel().rowCount() : 0;
+    return m_requestGrid->gridModel().isOpen() ? m_requestGrid->gridModel().rowCount() : 0;
 }
 
 bool RequestsWindow::notLoadSprav() const
@@ -490,15 +490,15 @@ void RequestsWindow::linesLoaded(const std::optional<requests::RequestRow>& requ
 void RequestsWindow::updateStatusCounts()
 {
     const bool listed = isRequestListOpen();
-    statusRequests->setText(listed ? QStringLiteral("Заявок: %1").arg(requestCount()) : QStringLiteral("Закрыто"));
-    statusLines->setText(listed && lines->isOpen() ? QStringLiteral("Лекарственных средств: %1").arg(lines->lineCount())
+    m_statusRequests->setText(listed ? QStringLiteral("Заявок: %1").arg(requestCount()) : QStringLiteral("Закрыто"));
+    m_statusLines->setText(listed && m_lines->isOpen() ? QStringLiteral("Лекарственных средств: %1").arg(m_lines->lineCount())
                                                    : QStringLiteral("Закрыто"));
 }
 
 void RequestsWindow::updatePeriodInformation()
 {
     db::Database& database = m_module.database();
-    informationLabel->setText(requests::periodInformation(
+    m_informationLabel->setText(requests::periodInformation(
         m_module.settings(), [&database](const QDate& start, const QDate& version, const QString& source) {
             return requests::versionLabel(database, start, version, source);
         }));
@@ -560,13 +560,13 @@ void RequestsWindow::openManual()
 
 void RequestsWindow::createRequest()
 {
-    lines->postEdit();
+    m_lines->postEdit();
     requests::RequestCommands commands = requestCommands();
     std::optional<qint64> created;
     try {
         created = commands.create();
     } catch (const requests::RequestExistsError& error) {
-        requestGrid->goToId(error.existingId());  // the user sees the request that is in the way
+        m_requestGrid->goToId(error.existingId());  // the user sees the request that is in the way
         throw;
     }
     if (created)
@@ -575,7 +575,7 @@ void RequestsWindow::createRequest()
 
 void RequestsWindow::copyRequest()
 {
-    lines->postEdit();
+    m_lines->postEdit();
     const std::optional<requests::RequestRow> selected = currentRequest();
     if (!selected)
         return;
@@ -586,7 +586,7 @@ void RequestsWindow::copyRequest()
 
 void RequestsWindow::deleteRequest()
 {
-    lines->postEdit();
+    m_lines->postEdit();
     const std::optional<requests::RequestRow> selected = currentRequest();
     if (!selected)
         return;
@@ -630,7 +630,7 @@ void RequestsWindow::restoreWindowState()
     action(QStringLiteral("aStatusBar"))->setChecked(statusShown);
     statusBar()->setVisible(statusShown);
     const int gridHeight = registry.value(key + QStringLiteral("RequestGridHeight"), 250).toInt();
-    splitter->setSizes({gridHeight, std::max(height() - gridHeight, 100)});
+    m_splitter->setSizes({gridHeight, std::max(height() - gridHeight, 100)});
     action(QStringLiteral("aNotLoadSprav"))->setChecked(registry.value(key + QStringLiteral("NotLoadSprav"), false).toBool());
     toggleReferenceUpdates();
 }
@@ -642,7 +642,7 @@ void RequestsWindow::saveWindowState()
         const QString key = kSettingsKey + u'/';
         registry.setValue(key + QStringLiteral("Geometry"), saveGeometry());
         registry.setValue(key + QStringLiteral("StatusBar"), action(QStringLiteral("aStatusBar"))->isChecked());
-        registry.setValue(key + QStringLiteral("RequestGridHeight"), splitter->sizes().value(0));
+        registry.setValue(key + QStringLiteral("RequestGridHeight"), m_splitter->sizes().value(0));
         registry.setValue(key + QStringLiteral("NotLoadSprav"), notLoadSprav());
         for (const char* name : {"aLoadSprav", "aCommon", "aUpload"})
             registry.setValue(key + QString::fromLatin1(name) + QStringLiteral("Enabled"),
@@ -664,7 +664,7 @@ QString layoutKey(const QString& user, const DataGrid& grid)
 void RequestsWindow::restoreGridLayouts()
 {
     const QString user = m_module.state().userName;
-    for (DataGrid* grid : {requestGrid, static_cast<DataGrid*>(lines->linesGrid)}) {
+    for (DataGrid* grid : {m_requestGrid, static_cast<DataGrid*>(m_lines->linesGrid)}) {
         try {
             const QStringList stored = m_module.registry().value(layoutKey(user, *grid)).toStringList();
             if (!stored.isEmpty())
@@ -680,13 +680,53 @@ void RequestsWindow::saveGridLayouts()
     if (!m_shown)
         return;
     const QString user = m_module.state().userName;
-    for (const DataGrid* grid : {requestGrid, static_cast<DataGrid*>(lines->linesGrid)}) {
+    for (const DataGrid* grid : {m_requestGrid, static_cast<DataGrid*>(m_lines->linesGrid)}) {
         try {
             m_module.registry().setValue(layoutKey(user, *grid), grid->currentLayout().toStrings());
         } catch (...) {
             // A layout that cannot be saved is not worth an error on the way out.
         }
     }
+}
+
+bool RequestsWindow::selectRequest(qint64 id)
+{
+    return m_requestGrid->goToId(id);
+}
+
+void RequestsWindow::finishLineEdit()
+{
+    m_lines->postEdit();
+}
+
+void RequestsWindow::reloadLines()
+{
+    m_lines->loadLines();
+}
+
+qint64 RequestsWindow::currentMedicineId() const
+{
+    return m_lines->currentReqId();
+}
+
+bool RequestsWindow::showMedicineLine(qint64 reqId)
+{
+    return m_lines->selectMedicine(reqId);
+}
+
+QString RequestsWindow::periodInformation() const
+{
+    return m_informationLabel->text();
+}
+
+QString RequestsWindow::requestCountText() const
+{
+    return m_statusRequests->text();
+}
+
+QString RequestsWindow::lineCountText() const
+{
+    return m_statusLines->text();
 }
 
 }  // namespace ui

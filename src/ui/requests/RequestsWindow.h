@@ -87,14 +87,25 @@ public:
     requests::RequestContext context();
     core::DataModule& module() { return m_module; }
 
-    DataGrid* requestGrid;
-    LinesView* lines;
-    KeyedComboBox* sourceFilter;
-    QLabel* informationLabel;
-    QLabel* statusRequests;  // first panel
-    QLabel* statusLines;     // second panel
-    QToolBar* toolBar;
-    QSplitter* splitter;
+    // Makes request `id` the current one of the list; false when the list does not show it.
+    bool selectRequest(qint64 id);
+    // Hands a reason still being edited in the lines over to the database.
+    void finishLineEdit();
+    // Loads the lines of the current request now instead of after the selection settles.
+    void reloadLines();
+    // The medicine (REQID) of the current line, 0 when there is none.
+    qint64 currentMedicineId() const;
+    // Makes the line of medicine `reqId` current, loading the lines first when a load is
+    // pending; false when the request has no such line.
+    bool showMedicineLine(qint64 reqId);
+
+    // The widgets, for the window tests.
+    DataGrid& requestGrid() { return *m_requestGrid; }
+    LinesView& linesView() { return *m_lines; }
+    KeyedComboBox& sourceFilter() { return *m_sourceFilter; }
+    QString periodInformation() const;
+    QString requestCountText() const;
+    QString lineCountText() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -138,6 +149,14 @@ private:
     void saveGridLayouts();
 
     core::DataModule& m_module;
+    DataGrid* m_requestGrid;
+    LinesView* m_lines;
+    KeyedComboBox* m_sourceFilter;
+    QLabel* m_informationLabel;
+    QLabel* m_statusRequests;  // first panel
+    QLabel* m_statusLines;     // second panel
+    QToolBar* m_toolBar;
+    QSplitter* m_splitter;
     core::grid::GridQuery m_requestQuery;
     std::shared_ptr<requests::VisaIndex> m_visas;
     QVector<requests::VisaKind> m_visaKinds;

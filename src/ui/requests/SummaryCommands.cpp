@@ -13,7 +13,7 @@ namespace ui {
 std::optional<qint64> formSummary(RequestsWindow& main, requests::RequestDialogs& dialogs)
 {
     requests::SummaryRequest summary(main.context(), dialogs, main.referenceUpdate(),
-                                     [&main](qint64 id) { main.requestGrid->goToId(id); });
+                                     [&main](qint64 id) { main.selectRequest(id); });
     const std::optional<qint64> id = summary.formSummary(main.currentRequest());
     if (id)
         main.reopenRequests(*id);
