@@ -62,7 +62,7 @@ public:
     ReferenceQueries& queries() { return m_queries; }
     const FieldCaptions& fieldCaptions() const { return m_fieldCaptions; }
     const QStringList& sourceCodes() const { return m_ltypeCodes; }
-    QStringList& VisaTexts() { return m_visaTexts; }
+    QStringList& visaTexts() { return m_visaTexts; }
     Prompts& prompts() { return m_prompts; }
     UserRegistry& registry() { return m_registry; }
     const AppPaths& paths() const { return m_paths; }

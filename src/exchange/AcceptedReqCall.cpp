@@ -5,7 +5,7 @@
 
 namespace exchange {
 
-QVector<ApprovedLine> GetAcceptedReq(HttpTransport& transport, const RequestVersion& version, const QString& password)
+QVector<ApprovedLine> fetchApprovedLines(HttpTransport& transport, const RequestVersion& version, const QString& password)
 {
     const ServiceCall call(transport, QStringLiteral("GetAcceptedReq"), version.parameters(password));
     QVector<ApprovedLine> lines;

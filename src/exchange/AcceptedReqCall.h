@@ -14,7 +14,7 @@ struct RequestVersion;
 // The lines the Department approved for a version (GetAcceptedReq), in the order it sends them;
 // none while nothing is approved. Every record must be an AcceptedReq with ReqID and KO,
 // otherwise the structure error is raised.
-QVector<ApprovedLine> GetAcceptedReq(HttpTransport& transport, const RequestVersion& version, const QString& password);
+QVector<ApprovedLine> fetchApprovedLines(HttpTransport& transport, const RequestVersion& version, const QString& password);
 
 // The moment of an approval as a line names it: "YYYY-MM-DDThh:mm:ss", the same with a blank
 // instead of the T, a bare "YYYY-MM-DD" (midnight), or the workstation's "dd.MM.yyyy" with or

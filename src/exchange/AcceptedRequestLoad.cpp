@@ -86,7 +86,7 @@ std::optional<qint64> AcceptedRequestLoad::load(const RequestVersion& version, c
     prepareTransport(m_transport, m_context.settings, kNoServiceAddress);
     const QVector<ApprovedLine> lines = [&] {
         core::BusyCursor busy(m_context.prompts);
-        return GetAcceptedReq(m_transport, version, m_context.settings.value(core::setting::kServicePassword));
+        return fetchApprovedLines(m_transport, version, m_context.settings.value(core::setting::kServicePassword));
     }();
     if (!mayReplace(version, !lines.isEmpty()))
         return std::nullopt;

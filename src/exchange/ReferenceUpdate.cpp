@@ -77,7 +77,7 @@ bool ReferenceUpdate::updateReferences(bool atStartup)
     m_steps.finish();
     if (!m_failure.isEmpty())
         m_prompts.warning(m_failure);
-    m_module.VisaTexts() = buildVisaTexts(m_module.database());
+    m_module.visaTexts() = readVisaTexts(m_module.database());
     return m_result;
 }
 

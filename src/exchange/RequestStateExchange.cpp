@@ -142,7 +142,7 @@ void RequestStateExchange::accept(const SentSummary& summary, const QDateTime& a
 
 void RequestStateExchange::loadApproved(const SentSummary& summary, const QDateTime& approved)
 {
-    const QVector<ApprovedLine> lines = GetAcceptedReq(m_session.transport, summary.version, m_session.password);
+    const QVector<ApprovedLine> lines = fetchApprovedLines(m_session.transport, summary.version, m_session.password);
     // An approval without lines is not loaded; the next update asks again.
     if (lines.isEmpty())
         return;

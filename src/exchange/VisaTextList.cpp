@@ -22,7 +22,7 @@ QString displayText(const QVariant& value)
 
 }  // namespace
 
-QStringList buildVisaTexts(db::Database& database)
+QStringList readVisaTexts(db::Database& database)
 {
     const db::Dataset rows =
         db::Statement(database, QStringLiteral("select * from reqfiles where ftype>1 and del<>'+' order by id")).open();

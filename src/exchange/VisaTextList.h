@@ -11,6 +11,6 @@ namespace exchange {
 // The visas the request list shows, as "name=value" lines: the name is the period start and
 // the version date (dd.MM.yyyy), the source, the institution and the visa kind joined by ";",
 // the value the visa's text. Built from the live visa records in id order.
-QStringList buildVisaTexts(db::Database& database);
+QStringList readVisaTexts(db::Database& database);
 
 }  // namespace exchange

@@ -41,9 +41,9 @@ RequestNarrowing narrowByRequest(const RequestRow* request, bool readOnly)
     return result;
 }
 
-bool exchangeCommandsEnabled(bool notLoadSprav, bool readOnly)
+bool exchangeCommandsEnabled(bool referenceUpdatesOff, bool readOnly)
 {
-    return !notLoadSprav && !readOnly;
+    return !referenceUpdatesOff && !readOnly;
 }
 
 }  // namespace requests

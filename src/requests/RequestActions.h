@@ -56,6 +56,6 @@ RequestNarrowing narrowByRequest(const RequestRow* request, bool readOnly);
 
 // The enabled state of "&Обновить справочники", "Итоговая заявка по ЛПУ" and "Выгрузить заявку в
 // Департамент" after "Не обновлять справочники" changed.
-bool exchangeCommandsEnabled(bool notLoadSprav, bool readOnly);
+bool exchangeCommandsEnabled(bool referenceUpdatesOff, bool readOnly);
 
 }  // namespace requests

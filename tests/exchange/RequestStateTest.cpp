@@ -130,20 +130,20 @@ TEST_F(RequestStateTest, VisasAreRevivedJournalledWhenNewOrChangedAndShownInVisa
     decide(QStringLiteral("visa"), {QStringLiteral("--kind"), QStringLiteral("2"), QStringLiteral("--text"), QStringLiteral("Согласовано")});
     ASSERT_TRUE(update());
     ASSERT_TRUE(update());
-    EXPECT_EQ(module().VisaTexts(), QStringList{key + QStringLiteral("Согласовано")});
+    EXPECT_EQ(module().visaTexts(), QStringList{key + QStringLiteral("Согласовано")});
     EXPECT_EQ(journalCount(QStringLiteral("U"), summary), 1);
     EXPECT_EQ(scalar(QStringLiteral("select DESCR from JOURNAL where OPER='U'")).toString(),
               QStringLiteral("Виза ") + kindName + QStringLiteral(":Согласовано"));
 
     decide(QStringLiteral("visa"), {QStringLiteral("--kind"), QStringLiteral("2"), QStringLiteral("--text"), QStringLiteral("Согласовано с замечаниями")});
     ASSERT_TRUE(update());
-    EXPECT_EQ(module().VisaTexts(), QStringList{key + QStringLiteral("Согласовано с замечаниями")});
+    EXPECT_EQ(module().visaTexts(), QStringList{key + QStringLiteral("Согласовано с замечаниями")});
     EXPECT_EQ(journalCount(QStringLiteral("U"), summary), 2);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from REQFILES where FTYPE=2")).toInt(), 1);
 
     decide(QStringLiteral("visa"), {QStringLiteral("--kind"), QStringLiteral("2"), QStringLiteral("--remove")});
     ASSERT_TRUE(update());
-    EXPECT_TRUE(module().VisaTexts().isEmpty());
+    EXPECT_TRUE(module().visaTexts().isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("select DEL from REQFILES where FTYPE=2")).toString(), QStringLiteral("+"));
     EXPECT_EQ(journalCount(QStringLiteral("U"), summary), 2);
 }

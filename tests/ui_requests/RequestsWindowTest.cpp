@@ -119,7 +119,7 @@ std::unique_ptr<ui::RequestsWindow> RequestsWindowTest::open(const char* user)
     // A second window of a test belongs to the same run of the program.
     if (!m_login)
         m_login = std::make_unique<testsupport::LoggedInModule>(m_db->path(), QString::fromLatin1(user), QStringLiteral("p"));
-    m_login->module().VisaTexts() = {QStringLiteral("01.01.2027;01.12.2026;1;0101001;2=Согласована главным кардиологом")};
+    m_login->module().visaTexts() = {QStringLiteral("01.01.2027;01.12.2026;1;0101001;2=Согласована главным кардиологом")};
     auto window = std::make_unique<ui::RequestsWindow>(m_login->module());
     window->setTextLinesViewer([this](const QString& caption, const QString&, const QStringList& lines) {
         m_textLines << caption;
@@ -321,7 +321,7 @@ void RequestsWindowTest::referenceUpdateRunsAtFirstShowUnlessSwitchedOff()
     window->action(QStringLiteral("aLoadSprav"))->trigger();
     QCOMPARE(calls, (QList<bool>{true, false}));
     window->action(QStringLiteral("aNotLoadSprav"))->trigger();
-    QVERIFY(window->notLoadSprav());
+    QVERIFY(window->referenceUpdatesOff());
     QVERIFY(!window->action(QStringLiteral("aLoadSprav"))->isEnabled());
     window.reset();
 
@@ -330,7 +330,7 @@ void RequestsWindowTest::referenceUpdateRunsAtFirstShowUnlessSwitchedOff()
         calls << atStartup;
         return true;
     });
-    QVERIFY(second->notLoadSprav());
+    QVERIFY(second->referenceUpdatesOff());
     QVERIFY(second->startUp());
     QCOMPARE(calls.size(), 2);  // switched off: not run again
 }
@@ -346,7 +346,7 @@ void RequestsWindowTest::readOnlyDatabaseWarnsAndLocksCommands()
         QVERIFY2(!window->action(QString::fromLatin1(name))->isEnabled(), name);
     QVERIFY(!window->action(QStringLiteral("aLoadReq"))->isVisible());
     window->action(QStringLiteral("aNotLoadSprav"))->trigger();
-    QVERIFY(!window->notLoadSprav());
+    QVERIFY(!window->referenceUpdatesOff());
 }
 
 void RequestsWindowTest::windowRemembersItsStateAndColumnLayouts()

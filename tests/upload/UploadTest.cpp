@@ -149,7 +149,7 @@ TEST_F(DecidedUploadTest, AnApprovedSummaryShowsGreenWithVisasAndTheApprovedQuan
     ASSERT_TRUE(update());
 
     EXPECT_EQ(requests::requestRowStyle(row(summary)).foreground, core::grid::colors::green);
-    const requests::VisaIndex visas(module().VisaTexts());
+    const requests::VisaIndex visas(module().visaTexts());
     EXPECT_EQ(visas.text(actualPeriod(), actualVersion(), QStringLiteral("1"), QString::fromLatin1(kLpu), 2), QStringLiteral("согласована"));
     EXPECT_EQ(visas.text(actualPeriod(), actualVersion(), QStringLiteral("1"), QString::fromLatin1(kLpu), 3), QStringLiteral("рассматривается"));
     const QVector<qint64> copies = approvedCopies();

@@ -332,7 +332,7 @@ QString RequestsWindow::baseCaption() const
 
 void RequestsWindow::runStartupReferenceUpdate()
 {
-    if (notLoadSprav())
+    if (referenceUpdatesOff())
         return;
     if (!m_referenceUpdate) {
         qInfo().noquote() << "Обновление справочников при запуске пропущено: обмен с Департаментом не подключён.";
@@ -360,7 +360,7 @@ void RequestsWindow::checkRegisterDocuments()
 void RequestsWindow::createVisaColumns()
 {
     m_visaKinds = requests::readVisaKinds(m_module.database());
-    *m_visas = requests::VisaIndex(m_module.VisaTexts());
+    *m_visas = requests::VisaIndex(m_module.visaTexts());
     m_requestGrid->setColumns(requests::requestListColumns(m_visaKinds));
 }
 
@@ -398,7 +398,7 @@ void RequestsWindow::reopenRequests(std::optional<qint64> requestId)
 void RequestsWindow::openRequestList(const QVariant& selectId)
 {
     m_lines->postEdit();
-    *m_visas = requests::VisaIndex(m_module.VisaTexts());  // an update may have brought new visas
+    *m_visas = requests::VisaIndex(m_module.visaTexts());  // an update may have brought new visas
     {
         core::BusyCursor busy(m_module.prompts());
         db::Dataset rows = m_requestQuery.open();
@@ -438,7 +438,7 @@ int RequestsWindow::requestCount() const
     return m_requestGrid->gridModel().isOpen() ? m_requestGrid->gridModel().rowCount() : 0;
 }
 
-bool RequestsWindow::notLoadSprav() const
+bool RequestsWindow::referenceUpdatesOff() const
 {
     return action(QStringLiteral("aNotLoadSprav"))->isChecked();
 }
@@ -530,7 +530,7 @@ requests::ReferenceUpdate RequestsWindow::updateBeforeCreation()
 
 requests::RequestCommands RequestsWindow::requestCommands()
 {
-    return requests::RequestCommands(context(), *m_requestDialogs, updateBeforeCreation(), !notLoadSprav());
+    return requests::RequestCommands(context(), *m_requestDialogs, updateBeforeCreation(), !referenceUpdatesOff());
 }
 
 void RequestsWindow::toggleReferenceUpdates()
@@ -643,7 +643,7 @@ void RequestsWindow::saveWindowState()
         registry.setValue(key + QStringLiteral("Geometry"), saveGeometry());
         registry.setValue(key + QStringLiteral("StatusBar"), action(QStringLiteral("aStatusBar"))->isChecked());
         registry.setValue(key + QStringLiteral("RequestGridHeight"), m_splitter->sizes().value(0));
-        registry.setValue(key + QStringLiteral("NotLoadSprav"), notLoadSprav());
+        registry.setValue(key + QStringLiteral("NotLoadSprav"), referenceUpdatesOff());
         for (const char* name : {"aLoadSprav", "aCommon", "aUpload"})
             registry.setValue(key + QString::fromLatin1(name) + QStringLiteral("Enabled"),
                               action(QString::fromLatin1(name))->isEnabled());

@@ -83,7 +83,7 @@ public:
     std::optional<requests::RequestRow> currentRequest() const;
     bool isRequestListOpen() const;
     int requestCount() const;
-    bool notLoadSprav() const;
+    bool referenceUpdatesOff() const;
     requests::RequestContext context();
     core::DataModule& module() { return m_module; }
 
