@@ -1,5 +1,6 @@
 #include "core/PersonChecks.h"
 
+#include "core/CategoryRules.h"
 #include "core/PersonDocuments.h"
 #include "db/Statement.h"
 
@@ -7,15 +8,6 @@
 
 namespace core {
 namespace {
-
-// A category of the person in force now.
-const QString kCategoryInForce = QStringLiteral(
-    "c.DEL<>'+' and ((c.DATE_EN is null) or (c.DATE_EN>current_timestamp)) "
-    "and ((c.DATE_BN is not null) and (c.DATE_BN<=current_timestamp))");
-
-// A rule of allowed diagnoses in force now.
-const QString kRuleInForce = QStringLiteral(
-    "d.DEL<>'+' and d.ADD_DATE<=current_timestamp and (d.END_DATE is null or d.END_DATE>current_timestamp)");
 
 QString categoryKind(const QString& ltype)
 {
@@ -47,22 +39,6 @@ CheckResult checkWithoutCategory(db::Database& database, qint64 idp, bool strict
     return {false, QStringLiteral("Заполните категорию льготности.")};
 }
 
-QString allowedDiagnoses(db::Database& database, const QString& benefit)
-{
-    db::Statement statement(database, QStringLiteral(
-        "select d.ICD10 from SP_CAT_DS d where d.ID_LGOTA=:BENEFIT and ") + kRuleInForce + QStringLiteral("\norder by d.ICD10"));
-    const db::Dataset rows = statement.setText(QStringLiteral("BENEFIT"), benefit).open();
-    QStringList codes;
-    for (int row = 0; row < rows.rowCount(); ++row)
-        codes << rows.value(row, 0).toString().trimmed();
-    return codes.join(QStringLiteral(", "));
-}
-
-QString trimmedText(const db::Dataset& rows, int row, const QString& column)
-{
-    return rows.value(row, column).toString().trimmed();
-}
-
 CheckResult joinResults(const CheckResult& first, const CheckResult& second)
 {
     QStringList messages;
@@ -85,38 +61,22 @@ CheckResult checkDocumentsOf(const db::Dataset& person, int row)
 
 }  // namespace
 
+CheckResult categoryProblemsResult(const QStringList& problems)
+{
+    if (problems.isEmpty())
+        return {};
+    return {false, QStringLiteral("Недопустимый диагноз категории: ") + problems.join(QStringLiteral("; "))};
+}
+
 CheckResult checkPersonCategories(db::Database& database, qint64 idp, const QString& ltype, bool strict)
 {
-    db::Statement statement(database, QStringLiteral(
-        "select c.C_CATL, c.DSKOD, k.FRLLO_ID, k.LTYPE as KATL_LTYPE, "
-        "(select count(*) from SP_CAT_DS d where d.ID_LGOTA=k.FRLLO_ID and %1) as RULES, "
-        "(select count(*) from SP_CAT_DS d where d.ID_LGOTA=k.FRLLO_ID and d.ICD10=c.DSKOD and %1) as ALLOWED "
-        "from WREG_PEOPLECATL c join S_KATL k on k.C_KATL=c.C_CATL "
-        "where c.IDP=:IDP and %2 and %3\n"
-        "order by c.IDPC").arg(kRuleInForce, kCategoryInForce, categoryKind(ltype)));
+    db::Statement statement(database, CategoryRules::categoriesSql(QStringLiteral("c.IDP=:IDP"), categoryKind(ltype)));
     const db::Dataset categories = statement.setInt(QStringLiteral("IDP"), idp).open();
     if (categories.isEmpty())
         return checkWithoutCategory(database, idp, strict);
     if (ltype == QLatin1String("1"))
         return {};
-
-    QStringList problems;
-    for (int row = 0; row < categories.rowCount(); ++row) {
-        const QString benefit = trimmedText(categories, row, QStringLiteral("FRLLO_ID"));
-        const QString diagnosis = trimmedText(categories, row, QStringLiteral("DSKOD"));
-        const bool federalWithoutDiagnosis =
-            diagnosis.isEmpty() && categories.value(row, QStringLiteral("KATL_LTYPE")).toInt() == 1;
-        if (benefit.isEmpty() || federalWithoutDiagnosis
-            || categories.value(row, QStringLiteral("ALLOWED")).toLongLong() > 0
-            || categories.value(row, QStringLiteral("RULES")).toLongLong() == 0)
-            continue;
-        problems << QStringLiteral("[%1] для категории %2 допустимые диагнозы %3")
-                        .arg(diagnosis, trimmedText(categories, row, QStringLiteral("C_CATL")),
-                             allowedDiagnoses(database, benefit));
-    }
-    if (problems.isEmpty())
-        return {};
-    return {false, QStringLiteral("Недопустимый диагноз категории: ") + problems.join(QStringLiteral("; "))};
+    return categoryProblemsResult(CategoryRules(database).problems(categories, 0, categories.rowCount()));
 }
 
 CheckResult checkPersonRecord(db::Database& database, qint64 idp, const QString& ltype, bool strict)

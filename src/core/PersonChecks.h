@@ -3,6 +3,7 @@
 #include "core/CheckResult.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace db {
 class Database;
@@ -15,6 +16,10 @@ namespace core {
 // register or has a current medicine now), and for regional sources every category's diagnosis
 // must be one the federal benefit allows.
 CheckResult checkPersonCategories(db::Database& database, qint64 idp, const QString& ltype, bool strict);
+
+// The result of a person's category problems (CategoryRules::problems): fine when there are
+// none, else "Недопустимый диагноз категории: " and the problems joined by "; ".
+CheckResult categoryProblemsResult(const QStringList& problems);
 
 // The categories and the documents of a live person; the failing messages joined by "; ",
 // categories first.

@@ -2,11 +2,15 @@
 
 #include "core/PersonChecks.h"
 
+#include "core/CategoryRules.h"
 #include "core/PersonDocuments.h"
 #include "db/Statement.h"
 
 #include <QDate>
+#include <QHash>
 #include <QStringList>
+
+#include <utility>
 
 namespace core {
 namespace {
@@ -51,16 +55,53 @@ QString text(const db::Dataset& rows, int row, const QString& column)
     return rows.value(row, column).toString().trimmed();
 }
 
-CheckResult checkCategories(db::Database& database, const db::Dataset& rows, int row)
+// The category rows of every regional person with a category in force, read in one statement
+// for the whole check, by person: the rows of a person are [first, last).
+class RegionalCategories {
+public:
+    explicit RegionalCategories(db::Database& database)
+        : m_rules(database),
+          m_rows(db::Statement(database, CategoryRules::categoriesSql(
+                                             QStringLiteral("c.IDP in (select p.IDP from WREG_PEOPLE p "
+                                                            "where p.DEL<>'+' and p.LTYPE=2)"),
+                                             QStringLiteral("k.LTYPE in (2,7)")))
+                     .open())
+    {
+        for (int row = 0; row < m_rows.rowCount(); ++row) {
+            const qint64 idp = m_rows.value(row, QStringLiteral("IDP")).toLongLong();
+            auto range = m_ranges.find(idp);
+            if (range == m_ranges.end())
+                m_ranges.insert(idp, {row, row + 1});
+            else
+                range->second = row + 1;
+        }
+    }
+
+    CheckResult check(qint64 idp)
+    {
+        const auto range = m_ranges.constFind(idp);
+        if (range == m_ranges.constEnd())
+            return {};
+        return categoryProblemsResult(m_rules.problems(m_rows, range->first, range->second));
+    }
+
+private:
+    CategoryRules m_rules;
+    db::Dataset m_rows;
+    QHash<qint64, std::pair<int, int>> m_ranges;
+};
+
+CheckResult checkCategories(RegionalCategories& regional, const db::Dataset& rows, int row)
 {
     const qint64 inForce = rows.value(row, QStringLiteral("CAT_COUNT")).toLongLong();
     if (inForce == 0)
         return {false, QStringLiteral("Заполните действующую категорию льготности.")};
-    // Only when some category's diagnosis is not plainly allowed does the full rule decide.
-    if (inForce == rows.value(row, QStringLiteral("CAT_ALLOWED")).toLongLong())
+    // Only when some category's diagnosis is not plainly allowed does the full rule decide; a
+    // federal person's categories in force are enough.
+    if (inForce == rows.value(row, QStringLiteral("CAT_ALLOWED")).toLongLong()
+        || rows.value(row, QStringLiteral("LTYPE")).toInt() == 1)
         return {};
-    return checkPersonCategories(database, rows.value(row, QStringLiteral("IDP")).toLongLong(),
-                                 QString::number(rows.value(row, QStringLiteral("LTYPE")).toInt()), true);
+    return regional.check(rows.value(row, QStringLiteral("IDP")).toLongLong());
 }
 
 QString personLine(const db::Dataset& rows, int row, const QStringList& messages)
@@ -81,10 +122,11 @@ CheckResult checkRegisterDocuments(db::Database& database)
     db::Statement statement(database, registerQuery());
     statement.setDate(QStringLiteral("YEAR_END"), QDate(QDate::currentDate().year(), 12, 31));
     const db::Dataset rows = statement.open();
+    RegionalCategories regional(database);
     QStringList lines;
     for (int row = 0; row < rows.rowCount(); ++row) {
         QStringList messages;
-        const CheckResult categories = checkCategories(database, rows, row);
+        const CheckResult categories = checkCategories(regional, rows, row);
         if (!categories.ok)
             messages << categories.message;
         const CheckResult documents = checkPersonDocuments(

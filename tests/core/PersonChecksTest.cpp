@@ -172,6 +172,26 @@ TEST_F(PersonChecksTest, RegisterListingNamesEveryPersonAtFault)
                                    "[I10] для категории 050 допустимые диагнозы E10, E11"));
 }
 
+TEST_F(PersonChecksTest, RegisterListingKeepsEveryPersonsCategoriesApart)
+{
+    // Read for the whole register at once, the categories must still be told per person.
+    person(4, 2, QStringLiteral("Сидоров"), QStringLiteral("133-202-069 95"));
+    person(5, 2, QStringLiteral("Алексеев"), QStringLiteral("133-202-069 95"));
+    holds(5, QStringLiteral("060"), QStringLiteral("I10"), m_past);
+    holds(4, QStringLiteral("050"), QStringLiteral("I10"), m_past);
+    holds(5, QStringLiteral("050"), QStringLiteral("E11"), m_past);
+    holds(5, QStringLiteral("080"), QStringLiteral("J45"), m_past);  // no rule in force: no fault
+    takesMedicine(4);
+    takesMedicine(5);
+
+    const CheckResult result = checkRegisterDocuments(m_db.database());
+    EXPECT_EQ(result.message,
+              QStringLiteral("АЛЕКСЕЕВ ПЁТР ПЕТРОВИЧ-01.02.1950 рег Терапия (doc) : Недопустимый диагноз категории: "
+                             "[I10] для категории 060 допустимые диагнозы J45\r\n")
+                  + QStringLiteral("СИДОРОВ ПЁТР ПЕТРОВИЧ-01.02.1950 рег Терапия (doc) : Недопустимый диагноз категории: "
+                                   "[I10] для категории 050 допустимые диагнозы E10, E11"));
+}
+
 TEST_F(PersonChecksTest, RegisterListingIsEmptyWhenAllIsWell)
 {
     person(2, 2, QStringLiteral("Иванов"), QStringLiteral("133-202-069 95"));
