@@ -35,6 +35,8 @@ DataModule::DataModule(Prompts& prompts, StartupDialogs& dialogs, AppPaths paths
       m_exitProcess([] { std::_Exit(EXIT_FAILURE); })
 {
     m_database.setBeforeDisconnect([this] { beforeDisconnect(); });
+    m_transactionRenewal.setInterval(std::chrono::minutes(1));
+    QObject::connect(&m_transactionRenewal, &QTimer::timeout, [this] { renewIdleTransaction(); });
 }
 
 DataModule::~DataModule()
@@ -95,6 +97,18 @@ void DataModule::open(const QStringList& arguments)
     checkUpgrade();
     reopenReferences();
     m_state.startingUp = false;
+    m_transactionRenewal.start();
+}
+
+void DataModule::renewIdleTransaction()
+{
+    if (!m_database.isConnected())
+        return;
+    try {
+        m_database.transaction().renewIfIdle();
+    } catch (const db::DbError&) {
+        // A lost connection is reported by the next step that needs it.
+    }
 }
 
 MainWindowKind DataModule::chooseMainWindow() const

@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 
@@ -99,6 +100,7 @@ private:
     void connect(const QString& path);
     bool isOutdatedDatabase();
     void exitProcess();
+    void renewIdleTransaction();
 
     Prompts& m_prompts;
     StartupDialogs& m_dialogs;
@@ -120,6 +122,8 @@ private:
     bool m_terminating = false;
     std::function<bool()> m_requestsWindowVisible;
     std::function<void()> m_exitProcess;
+    // Ends the day-long transaction of an idle workstation now and then (see db::Transaction).
+    QTimer m_transactionRenewal;
 };
 
 }  // namespace core

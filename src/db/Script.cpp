@@ -122,6 +122,7 @@ void executeImmediate(Database& database, Transaction& transaction, const QStrin
     database.handle()->execute(&status, transaction.handle(), static_cast<unsigned>(bytes->size()),
                                bytes->constData(), 3, nullptr, nullptr, nullptr, nullptr);
     status.check(statement);
+    transaction.written();
 }
 
 }  // namespace db

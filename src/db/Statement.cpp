@@ -222,6 +222,7 @@ void Statement::execute()
                                hasOutput ? m_impl->output.metadata() : nullptr,
                                hasOutput ? m_impl->outputBuffer.data() : nullptr);
     status.check(m_sql);
+    m_impl->transaction.written();
     m_returned.clear();
     if (hasOutput) {
         for (const auto& slot : m_impl->output.parts())
@@ -252,6 +253,7 @@ void Statement::openCursor()
         m_impl->inputBuffer.empty() ? nullptr : m_impl->inputBuffer.data(), m_impl->output.metadata(), 0);
     status.check(m_sql);
     m_impl->cursor.reset(cursor);
+    m_impl->transaction.cursorOpened();
 }
 
 bool Statement::next()
@@ -282,6 +284,7 @@ void Statement::closeCursor()
 {
     if (!m_impl->cursor)
         return;
+    m_impl->transaction.cursorClosed();
     fb::Status status;
     m_impl->cursor->close(&status);
     if (status.failed()) {

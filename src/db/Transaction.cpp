@@ -33,6 +33,9 @@ void Transaction::start()
     status.check();
     m_handle = std::make_unique<Handle>();
     m_handle->transaction.reset(transaction);
+    m_steps = 0;
+    m_written = false;
+    m_started = std::chrono::steady_clock::now();
 }
 
 bool Transaction::isActive() const
@@ -51,9 +54,15 @@ void Transaction::commitRetaining()
 {
     if (!isActive())
         return;
+    ++m_steps;
+    if (m_openCursors == 0 && renewalDue()) {
+        renew();
+        return;
+    }
     fb::Status status;
     m_handle->transaction->commitRetaining(&status);
     status.check();
+    m_written = false;
 }
 
 void Transaction::rollbackRetaining()
@@ -63,6 +72,32 @@ void Transaction::rollbackRetaining()
     fb::Status status;
     m_handle->transaction->rollbackRetaining(&status);
     status.check();
+    m_written = false;
+}
+
+void Transaction::setRenewal(int steps, std::chrono::milliseconds age)
+{
+    m_renewalSteps = steps;
+    m_renewalAge = age;
+}
+
+bool Transaction::renewIfIdle()
+{
+    if (!isActive() || m_openCursors > 0 || m_written || !renewalDue())
+        return false;
+    renew();
+    return true;
+}
+
+bool Transaction::renewalDue() const
+{
+    return m_steps >= m_renewalSteps || std::chrono::steady_clock::now() - m_started >= m_renewalAge;
+}
+
+void Transaction::renew()
+{
+    commit();
+    start();
 }
 
 void Transaction::commit()
@@ -93,6 +128,8 @@ void Transaction::rollback()
 void Transaction::forget()
 {
     m_handle.reset();
+    m_openCursors = 0;
+    m_written = false;
 }
 
 TransactionGuard::~TransactionGuard()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 namespace Firebird {
@@ -12,7 +13,12 @@ class Database;
 
 // A Firebird transaction: write, nowait, read committed, record versions — the one mode the
 // program uses. The program keeps one transaction for the whole run and makes each step durable
-// with commitRetaining (or undoes it with rollbackRetaining), so the transaction never ends.
+// with commitRetaining (or undoes it with rollbackRetaining). A transaction that never ends
+// would hold the server's oldest active transaction for the whole day and stop its garbage
+// collection for every workstation, so once it has made enough steps or lived long enough, a
+// step ends it with a real commit and a new one starts — but only when nothing depends on the
+// old one: no cursor open and no write waiting for its commit. What every window sees is the
+// same either way: read committed sees the others' committed work in both.
 class Transaction {
 public:
     explicit Transaction(Database& database);
@@ -27,17 +33,36 @@ public:
     void commit();
     void rollback();
 
+    // When the transaction is renewed: after `steps` commitRetaining calls or `age` since it
+    // started, whichever comes first.
+    void setRenewal(int steps, std::chrono::milliseconds age);
+    // Renews a transaction that is old enough and has nothing pending (an idle workstation's
+    // timer calls it); true when it did.
+    bool renewIfIdle();
+
     Database& database() const { return m_database; }
+    // Internal to the database layer: what depends on the transaction as it is.
+    void cursorOpened() { ++m_openCursors; }
+    void cursorClosed() { m_openCursors = m_openCursors > 0 ? m_openCursors - 1 : 0; }
+    void written() { m_written = true; }
     // Internal to the database layer: starts the transaction when it is not active.
     Firebird::ITransaction* handle();
 
 private:
     friend class Database;
     void forget();  // the connection closed: the server ended the transaction already
+    bool renewalDue() const;
+    void renew();
 
     Database& m_database;
     struct Handle;
     std::unique_ptr<Handle> m_handle;
+    int m_openCursors = 0;
+    bool m_written = false;
+    int m_steps = 0;
+    std::chrono::steady_clock::time_point m_started;
+    int m_renewalSteps = 1000;
+    std::chrono::milliseconds m_renewalAge = std::chrono::minutes(10);
 };
 
 // Rolls back (retaining) in its destructor unless `commit` was called: an operation that

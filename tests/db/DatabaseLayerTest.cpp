@@ -4,6 +4,10 @@
 #include "db/Statement.h"
 #include "support/TestDatabase.h"
 
+#include <QVector>
+
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 using db::DbError;
@@ -34,6 +38,23 @@ protected:
     {
         Statement statement(database(), QStringLiteral("select %1 from T where ID=:ID").arg(column));
         return statement.bind(QStringLiteral("ID"), id).scalar();
+    }
+
+    // How far the server's next transaction number has run ahead of the oldest snapshot that
+    // garbage collection must keep, read on a fresh connection so that the reading holds
+    // nothing itself. A transaction that only commits retaining keeps its first snapshot.
+    qint64 transactionGap()
+    {
+        const auto reader = m_db.openSecondConnection();
+        return Statement(*reader, QStringLiteral("select MON$NEXT_TRANSACTION - MON$OLDEST_SNAPSHOT from MON$DATABASE"))
+            .scalar()
+            .toLongLong();
+    }
+
+    void step(int id)
+    {
+        insert(id, QStringLiteral("шаг"));
+        database().transaction().commitRetaining();
     }
 
     testsupport::TestDatabase m_db{testsupport::TestDatabase::Kind::Empty};
@@ -144,6 +165,43 @@ TEST_F(DatabaseLayerTest, CommitRetainingIsSeenByASecondConnectionWhileTheTransa
     EXPECT_TRUE(database().transaction().isActive());
     EXPECT_EQ(select(QStringLiteral("count(*)"), 1).toInt(), 1);
     EXPECT_FALSE(select(QStringLiteral("ID"), 2).isValid());
+}
+
+TEST_F(DatabaseLayerTest, ALongDayOfStepsKeepsTheOldestSnapshotNearTheNextTransaction)
+{
+    // Without renewal the gap grows by one transaction a step; with it, it stays bounded.
+    database().transaction().setRenewal(20, std::chrono::hours(1));
+    for (int id = 1; id <= 200; ++id)
+        step(id);
+    EXPECT_LE(transactionGap(), 25);
+    EXPECT_EQ(Statement(database(), QStringLiteral("select count(*) from T")).scalar().toInt(), 200);
+}
+
+TEST_F(DatabaseLayerTest, AnOpenCursorOrAPendingWriteKeepsTheTransactionUntilItIsDone)
+{
+    for (int id = 1; id <= 5; ++id)
+        step(id);
+    database().transaction().setRenewal(1, std::chrono::hours(1));
+    Statement reading(database(), QStringLiteral("select ID from T where ID<=5 order by ID"));
+    reading.openCursor();
+    ASSERT_TRUE(reading.next());
+    for (int id = 10; id < 60; ++id)
+        step(id);
+    EXPECT_GE(transactionGap(), 50);  // the cursor kept the transaction
+    QVector<int> rest;
+    while (reading.next())
+        rest << reading.value(0).toInt();
+    EXPECT_EQ(rest, (QVector<int>{2, 3, 4, 5}));
+    step(60);  // the first step without the cursor renews
+    EXPECT_LE(transactionGap(), 3);
+
+    database().transaction().setRenewal(1000, std::chrono::milliseconds(0));
+    insert(70, QStringLiteral("ждёт"));
+    EXPECT_FALSE(database().transaction().renewIfIdle());  // a write waits for its step's end
+    database().transaction().rollbackRetaining();
+    EXPECT_TRUE(database().transaction().renewIfIdle());
+    EXPECT_FALSE(select(QStringLiteral("ID"), 70).isValid());
+    EXPECT_TRUE(select(QStringLiteral("ID"), 60).isValid());
 }
 
 TEST_F(DatabaseLayerTest, ViolationsArriveWithTheirCodesAndConstraintNames)
