@@ -22,6 +22,7 @@ public:
     static constexpr long kTransliteration = 335544565;   // character not in the character set
     static constexpr long kStringTruncation = 335544914;  // string right truncation
     static constexpr long kLockConflict = 335544345;      // lock conflict on no wait transaction
+    static constexpr long kNumericOutOfRange = 335544779; // numeric value is out of range
 
     DbError(long code, int sqlCode, QString message, QString statement = {});
 

@@ -8,7 +8,9 @@
 #include <QDateTime>
 #include <QTime>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace db::fb {
 namespace {
@@ -71,29 +73,98 @@ QByteArray textBytes(const QVariant& value, const Slot& slot, const QString& par
     return slot.charset == kCharsetOctets ? str.toLatin1() : encodeText(str, parameter);
 }
 
-std::int64_t scaledUnits(const QVariant& value, int scale, const QString& parameter)
+// The name of an exact-number slot as the schema would spell it; a NUMERIC is named by the
+// widest precision its storage holds, which is the range the server itself enforces.
+QString exactTypeName(const Slot& slot)
 {
-    const int decimals = -scale;
+    if (slot.scale < 0) {
+        const int precision = slot.type == SQL_SHORT ? 4 : slot.type == SQL_LONG ? 9 : 18;
+        return QStringLiteral("NUMERIC(%1,%2)").arg(precision).arg(-slot.scale);
+    }
+    return slot.type == SQL_SHORT ? QStringLiteral("SMALLINT")
+           : slot.type == SQL_LONG ? QStringLiteral("INTEGER")
+                                   : QStringLiteral("BIGINT");
+}
+
+// A value that does not fit its column is refused: cutting it to the column's width would
+// store another number (another medicine's key, another quantity) without a word.
+[[noreturn]] void outOfRange(const QString& parameter, const QVariant& value, const Slot& slot, std::int64_t lowest,
+                             std::int64_t highest)
+{
+    const int decimals = slot.scale < 0 ? -slot.scale : 0;
+    throw DbError(DbError::kNumericOutOfRange, -802,
+                  QStringLiteral("Значение «%1» параметра %2 не помещается в тип %3: допустимы значения от %4 до %5")
+                      .arg(value.toString(), parameter, exactTypeName(slot), Numeric(lowest, decimals).toString(),
+                           Numeric(highest, decimals).toString()));
+}
+
+[[noreturn]] void outOfBigint(const QString& parameter, const QVariant& value, const Slot& slot)
+{
+    outOfRange(parameter, value, slot, std::numeric_limits<std::int64_t>::min(),
+               std::numeric_limits<std::int64_t>::max());
+}
+
+// The value in units of the slot's scale; a value beyond 64 bits at that scale is refused.
+std::int64_t scaledUnits(const QVariant& value, const Slot& slot, const QString& parameter)
+{
+    const int decimals = -slot.scale;
+    const auto exact = [&](const Numeric& number) {
+        const std::optional<Numeric> scaled = number.checkedRescaled(decimals);
+        if (!scaled)
+            outOfBigint(parameter, value, slot);
+        return scaled->units();
+    };
     switch (value.metaType().id()) {
+    case QMetaType::ULongLong:
+        if (value.toULongLong() > static_cast<qulonglong>(std::numeric_limits<std::int64_t>::max()))
+            outOfBigint(parameter, value, slot);
+        return exact(Numeric(value.toLongLong(), 0));
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
-    case QMetaType::ULongLong:
     case QMetaType::Long:
     case QMetaType::Short:
     case QMetaType::Bool:
-        return Numeric(value.toLongLong(), 0).rescaled(decimals).units();
+        return exact(Numeric(value.toLongLong(), 0));
     case QMetaType::Double:
-    case QMetaType::Float:
-        return Numeric::fromDouble(value.toDouble(), decimals).units();
+    case QMetaType::Float: {
+        const double number = value.toDouble();
+        if (!std::isfinite(number))
+            conversionError(parameter, value, "число");
+        // 2^63 is exact in a double; anything at or beyond it has no 64-bit rounding.
+        const double scaled = number * std::pow(10.0, decimals);
+        if (!(std::fabs(scaled) < 9223372036854775808.0))
+            outOfBigint(parameter, value, slot);
+        return Numeric::fromDouble(number, decimals).units();
+    }
     default:
         break;
     }
     if (value.canConvert<Numeric>() && value.metaType() == QMetaType::fromType<Numeric>())
-        return value.value<Numeric>().rescaled(decimals).units();
+        return exact(value.value<Numeric>());
     if (const auto parsed = Numeric::fromString(value.toString()))
-        return parsed->rescaled(decimals).units();
+        return exact(*parsed);
     conversionError(parameter, value, "число");
+}
+
+template <typename T>
+T fittingUnits(const QVariant& value, const Slot& slot, const QString& parameter)
+{
+    const std::int64_t units = scaledUnits(value, slot, parameter);
+    constexpr std::int64_t lowest = std::numeric_limits<T>::min();
+    constexpr std::int64_t highest = std::numeric_limits<T>::max();
+    if (units < lowest || units > highest)
+        outOfRange(parameter, value, slot, lowest, highest);
+    return static_cast<T>(units);
+}
+
+float fittingFloat(const QVariant& value, const QString& parameter)
+{
+    const double number = value.toDouble();
+    if (std::isfinite(number) && std::fabs(number) > std::numeric_limits<float>::max())
+        throw DbError(DbError::kNumericOutOfRange, -802,
+                      QStringLiteral("Значение «%1» параметра %2 не помещается в тип FLOAT").arg(value.toString(), parameter));
+    return static_cast<float>(number);
 }
 
 QDate toDate(const QVariant& value, const QString& parameter)
@@ -276,16 +347,16 @@ void writeValue(const QVariant& value, const Slot& slot, unsigned char* buffer, 
     unsigned char* target = buffer + slot.offset;
     switch (slot.type) {
     case SQL_SHORT:
-        put<short>(target, static_cast<short>(scaledUnits(value, slot.scale, parameter)));
+        put<short>(target, fittingUnits<short>(value, slot, parameter));
         break;
     case SQL_LONG:
-        put<ISC_LONG>(target, static_cast<ISC_LONG>(scaledUnits(value, slot.scale, parameter)));
+        put<ISC_LONG>(target, fittingUnits<ISC_LONG>(value, slot, parameter));
         break;
     case SQL_INT64:
-        put<ISC_INT64>(target, scaledUnits(value, slot.scale, parameter));
+        put<ISC_INT64>(target, scaledUnits(value, slot, parameter));
         break;
     case SQL_FLOAT:
-        put<float>(target, value.toFloat());
+        put<float>(target, fittingFloat(value, parameter));
         break;
     case SQL_DOUBLE:
     case SQL_D_FLOAT:

@@ -67,9 +67,9 @@ std::optional<Numeric> Numeric::fromString(const QString& input)
         }
         if (!c.isDigit() || c.unicode() > u'9')
             return std::nullopt;
-        if (units > (std::numeric_limits<std::int64_t>::max() - 9) / 10 || scale >= 18)
+        if (scale >= 18 || __builtin_mul_overflow(units, 10, &units) ||
+            __builtin_add_overflow(units, c.unicode() - u'0', &units))
             return std::nullopt;
-        units = units * 10 + (c.unicode() - u'0');
         seenDigit = true;
         if (seenSeparator)
             ++scale;
@@ -91,6 +91,18 @@ Numeric Numeric::rescaled(int scale) const
     if (2 * std::abs(r) >= divisor)
         q += (m_units < 0) ? -1 : 1;
     return Numeric(q, scale);
+}
+
+std::optional<Numeric> Numeric::checkedRescaled(int scale) const
+{
+    if (scale <= m_scale)
+        return rescaled(scale);
+    if (scale - m_scale > 18)
+        return m_units == 0 ? std::optional<Numeric>(Numeric(0, scale)) : std::nullopt;
+    std::int64_t units = 0;
+    if (__builtin_mul_overflow(m_units, power10(scale - m_scale), &units))
+        return std::nullopt;
+    return Numeric(units, scale);
 }
 
 double Numeric::toDouble() const

@@ -27,6 +27,8 @@ public:
 
     // The same value with another scale, rounding half away from zero when scale shrinks.
     Numeric rescaled(int scale) const;
+    // The same, or nothing when the units at the new scale do not fit 64 bits.
+    std::optional<Numeric> checkedRescaled(int scale) const;
     double toDouble() const;
     // "1234.50" style: '.' as the separator, exactly `scale` decimals.
     QString toString() const;

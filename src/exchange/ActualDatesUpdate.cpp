@@ -4,12 +4,9 @@
 #include "exchange/ServiceCall.h"
 #include "exchange/StoredSetting.h"
 
-#include <QPair>
-#include <QVector>
-
 namespace exchange {
 
-void updateActualDates(db::Database& database, HttpTransport& transport, core::SettingsList& settings)
+ActualDates readActualDates(HttpTransport& transport)
 {
     const ServiceCall call(transport, QStringLiteral("GetActualReqDates"), {});
     const pugi::xml_node dates = findChildNode(call.result(), QStringLiteral("ActualReqDates"));
@@ -23,7 +20,7 @@ void updateActualDates(db::Database& database, HttpTransport& transport, core::S
         {u"Date_Req_Fed", true}, {u"Date_Req_Reg", true}, {u"Date_Req_BSK", false},
         {u"Date_Ver_Fed", true}, {u"Date_Ver_Reg", true}, {u"Date_Ver_BSK", false},
     };
-    QVector<QPair<QString, QString>> values;
+    ActualDates values;
     for (const auto& entry : kFields) {
         const QString field = QString::fromUtf16(entry.field);
         const std::optional<QString> value = entry.required
@@ -32,9 +29,13 @@ void updateActualDates(db::Database& database, HttpTransport& transport, core::S
         if (value)
             values.append({QStringLiteral("ActualDate_") + field.mid(QStringLiteral("Date_").size()), *value});
     }
-    for (const auto& [key, value] : values)
+    return values;
+}
+
+void storeActualDates(db::Database& database, core::SettingsList& settings, const ActualDates& dates)
+{
+    for (const auto& [key, value] : dates)
         storeSetting(database, settings, key, value);
-    database.transaction().commitRetaining();
 }
 
 }  // namespace exchange

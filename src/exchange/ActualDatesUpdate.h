@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QPair>
+#include <QString>
+#include <QVector>
+
 namespace core {
 class SettingsList;
 }
@@ -11,11 +15,16 @@ namespace exchange {
 
 class HttpTransport;
 
-// Brings the periods the Department accepts requests for (GetActualReqDates) into the settings
-// ActualDate_Req_Fed ... ActualDate_Ver_BSK, in table SPARAMS and in the settings list, and
-// commits (retaining). The federal and regional lists must be in the answer; BSK lists are
-// left as they are when the service does not send them. Nothing is written unless the whole
-// answer is readable.
-void updateActualDates(db::Database& database, HttpTransport& transport, core::SettingsList& settings);
+// The periods the Department accepts requests for, as settings ActualDate_Req_Fed ...
+// ActualDate_Ver_BSK with their values.
+using ActualDates = QVector<QPair<QString, QString>>;
+
+// Asks the service for the periods (GetActualReqDates). The federal and regional lists must be
+// in the answer; BSK lists are left out when the service does not send them. Writes nothing.
+ActualDates readActualDates(HttpTransport& transport);
+
+// Stores the periods in table SPARAMS and in the settings list; the caller commits them with
+// the rest of its update.
+void storeActualDates(db::Database& database, core::SettingsList& settings, const ActualDates& dates);
 
 }  // namespace exchange

@@ -1,5 +1,6 @@
 #include "exchange/ReferenceLoader.h"
 
+#include "core/AppError.h"
 #include "db/Database.h"
 #include "db/Statement.h"
 #include "exchange/ExchangeProgress.h"
@@ -44,6 +45,8 @@ int ReferenceLoader::load(const ReferenceTable& table)
 {
     const ServiceCall call(m_transport, table.method, m_credentials);
     const QVector<pugi::xml_node> records = childElements(call.result(table.missingResponse, table.missingResult));
+    if (records.isEmpty() && !table.emptyAnswer.isEmpty())
+        throw core::AppError(table.emptyAnswer);
 
     db::Statement(m_database, table.markDeleted).execute();
     db::Statement update(m_database, table.update);
@@ -62,7 +65,6 @@ int ReferenceLoader::load(const ReferenceTable& table)
         if (++written % kRowsBetweenPulses == 0 && m_progress)
             m_progress->pulse();
     }
-    m_database.transaction().commitRetaining();
     return written;
 }
 

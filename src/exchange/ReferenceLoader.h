@@ -13,9 +13,10 @@ class HttpTransport;
 struct ReferenceTable;
 
 // Refreshes one reference table from the service: the whole table is marked deleted, every
-// record sent revives or adds its row, and the step is committed (retaining). Rows the service
-// no longer sends stay marked deleted. A failure leaves the transaction to the caller, who
-// rolls it back.
+// record sent revives or adds its row. Rows the service no longer sends stay marked deleted.
+// An empty answer for a table that may not be empty is refused before anything is written.
+// Nothing is committed: the caller commits the tables of one update together, or rolls them
+// back together.
 class ReferenceLoader {
 public:
     ReferenceLoader(db::Database& database, HttpTransport& transport, SoapParameters credentials,

@@ -13,6 +13,13 @@ QString missingField(const QString& path)
     return QStringLiteral("Не найден ") + path;
 }
 
+QString emptyReference(const QString& what)
+{
+    return QStringLiteral("Веб-сервис прислал пустой справочник %1. Обновление справочников остановлено, "
+                          "прежние справочники оставлены без изменений.")
+        .arg(what);
+}
+
 // The tables keyed by ID with a NAME: justifications, record kinds, groups. The texts name
 // the path Response\Result\Record of the method.
 ReferenceTable idNameTable(const QString& method, const QString& record, const QString& table)
@@ -54,6 +61,7 @@ ReferenceTable makeInternationalNames()
         {QStringLiteral("NAME_MNN_L"), QStringLiteral("NAME_L"), FieldRule::Required,
          missingField(recordPath + QStringLiteral("\\NAME_MNN_L"))},
     };
+    reference.emptyAnswer = emptyReference(QStringLiteral("международных непатентованных наименований (GetSP_MNN)"));
     return reference;
 }
 
@@ -86,6 +94,7 @@ ReferenceTable makeMedicines()
         {QStringLiteral("DOZ_LS"), QStringLiteral("DOZ_LS"), FieldRule::NullWhenAbsent, {}},
         {QStringLiteral("NAME_L"), QStringLiteral("NAME_L"), FieldRule::NullWhenAbsent, {}},
     };
+    reference.emptyAnswer = emptyReference(QStringLiteral("лекарственных препаратов (GetSP_Req)"));
     return reference;
 }
 
@@ -113,8 +122,13 @@ const ReferenceTable& internationalNamesReference()
 
 const ReferenceTable& groupsReference()
 {
-    static const ReferenceTable table =
-        idNameTable(QStringLiteral("GetSP_ReqGroup"), QStringLiteral("SP_ReqGroup"), QStringLiteral("SP_REQGROUP"));
+    // Every medicine belongs to a group: without groups the medicines would point at deleted ones.
+    static const ReferenceTable table = [] {
+        ReferenceTable groups =
+            idNameTable(QStringLiteral("GetSP_ReqGroup"), QStringLiteral("SP_ReqGroup"), QStringLiteral("SP_REQGROUP"));
+        groups.emptyAnswer = emptyReference(QStringLiteral("групп лекарственных препаратов (GetSP_ReqGroup)"));
+        return groups;
+    }();
     return table;
 }
 

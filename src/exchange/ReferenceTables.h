@@ -32,9 +32,14 @@ struct ReferenceTable {
     QString update;  // touches the row of the key; when nothing is touched, `insert` runs
     QString insert;
     QVector<ReferenceField> fields;
+    // The refusal of an answer without records; empty for a table the Department may leave
+    // empty.
+    QString emptyAnswer;
 };
 
 // Justifications, kinds of request records, international names, medicine groups, medicines.
+// The Department may send no justifications or record kinds at all; the names, groups and
+// medicines are never empty in a real answer, so an empty one is refused.
 const ReferenceTable& reasonsReference();
 const ReferenceTable& fileKindsReference();
 const ReferenceTable& internationalNamesReference();

@@ -7,6 +7,7 @@
 #include "core/Prompts.h"
 #include "core/SettingKeys.h"
 #include "db/Statement.h"
+#include "db/Transaction.h"
 #include "exchange/ActualDatesUpdate.h"
 #include "exchange/AllowedListUpdate.h"
 #include "exchange/ApprovedRequestsUpdate.h"
@@ -109,19 +110,28 @@ void ReferenceUpdate::run(bool atStartup)
     const QString lastLoadNew = lastLoadText(QDateTime::currentDateTime());
 
     ReferenceLoader loader(m_module.database(), m_transport, credentials(lpu, password), m_steps.progress());
-    m_steps.begin(QStringLiteral("Обновляем SP_ReqReason"));
-    loader.load(reasonsReference());
-    if (!m_full)
-        core::reopenQuery(m_module.database(), m_module.queries().requestReasons);
-    loader.load(fileKindsReference());
+    {
+        // The references of one update are written all or nothing: a failure at any of their
+        // steps leaves every reference table (and the request dates) as before the update, so
+        // medicines never point at groups or names of another version.
+        db::TransactionGuard references(m_module.database().transaction());
+        m_steps.begin(QStringLiteral("Обновляем SP_ReqReason"));
+        loader.load(reasonsReference());
+        loader.load(fileKindsReference());
 
-    m_steps.begin(QStringLiteral("Получаем даты приёма заявок"));
-    updateActualDates(m_module.database(), m_transport, settings);
-    if (!m_full)
-        core::reopenQuery(m_module.database(), m_module.queries().fileKinds);
-
+        m_steps.begin(QStringLiteral("Получаем даты приёма заявок"));
+        const ActualDates dates = readActualDates(m_transport);
+        if (m_full)
+            loadReferenceTables(loader);
+        storeActualDates(m_module.database(), settings, dates);
+        references.commit();
+        if (!m_full) {
+            core::reopenQuery(m_module.database(), m_module.queries().requestReasons);
+            core::reopenQuery(m_module.database(), m_module.queries().fileKinds);
+        }
+    }
     if (m_full)
-        loadFullReferences(loader, lpu, password);
+        updateAllowedLists(lpu, password);
 
     ServiceSession session{m_module.database(), m_transport, password, m_module.state().userName, m_steps};
     RequestStateExchange(session, settings).run(lpu);
@@ -132,7 +142,7 @@ void ReferenceUpdate::run(bool atStartup)
     m_module.database().transaction().commitRetaining();
 }
 
-void ReferenceUpdate::loadFullReferences(ReferenceLoader& loader, const QString& lpu, const QString& password)
+void ReferenceUpdate::loadReferenceTables(ReferenceLoader& loader)
 {
     m_steps.begin(QStringLiteral("Обновляем справочник МНН"));
     loader.load(internationalNamesReference());
@@ -140,6 +150,10 @@ void ReferenceUpdate::loadFullReferences(ReferenceLoader& loader, const QString&
     loader.load(groupsReference());
     m_steps.begin(QStringLiteral("Обновляем справочник SP_REQ"));
     loader.load(medicinesReference());
+}
+
+void ReferenceUpdate::updateAllowedLists(const QString& lpu, const QString& password)
+{
     AllowedListUpdate lists(m_module.database(), m_transport, credentials(lpu, password), m_steps.progress());
     for (const core::FinanceSource& source : core::realFinanceSources()) {
         m_steps.begin(QStringLiteral("Обновляем REQLIST(ИФ ") + source.code + u')');

@@ -20,7 +20,9 @@ class HttpTransport;
 // lists, the states of the sent summaries with their approved copies and visas, the copies of
 // approved requests for the sibling program, the time of the run, and VisaTexts.
 //
-// A failure after the repairs is rolled back (retaining) to the last commit and shown as
+// The reference tables and the request dates are committed together once the last of them is
+// written; the allowed lists, request states and copies that follow commit step by step. A
+// failure after the repairs is rolled back (retaining) to the last commit and shown as
 // "Ошибка при обращении к веб-сервису:" with the step it happened in. GUI thread only.
 class ReferenceUpdate {
 public:
@@ -45,7 +47,8 @@ private:
     void repairRegister();
     void run(bool atStartup);
     bool referencesChangedSince(const QString& lastChange) const;
-    void loadFullReferences(class ReferenceLoader& loader, const QString& lpu, const QString& password);
+    void loadReferenceTables(class ReferenceLoader& loader);
+    void updateAllowedLists(const QString& lpu, const QString& password);
 
     core::DataModule& m_module;
     core::Prompts& m_prompts;

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <ostream>
+
 using db::DbError;
 using db::Statement;
 
@@ -272,5 +275,126 @@ TEST_F(DatabaseLayerTest, GeneratorsAndReturningValues)
     EXPECT_EQ(insertReturning.returned()[0].toInt(), 7);
     EXPECT_EQ(insertReturning.returned()[1].toString(), QStringLiteral("-"));
 }
+
+// Values bound to exact-number and float columns: anything outside the column's type is
+// refused with the value and the parameter named, and nothing is written; the edges are kept.
+class NumberRangeTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_db = std::make_unique<testsupport::TestDatabase>(testsupport::TestDatabase::Kind::Empty);
+        db::runScript(s_db->database(), QStringLiteral(
+            "create table R (S smallint, I integer, B bigint, N numeric(18,2), NS numeric(4,2), NI numeric(9,3), F float);"));
+    }
+    static void TearDownTestSuite() { s_db.reset(); }
+
+    db::Database& database() { return s_db->database(); }
+
+    void store(const QString& column, const QVariant& value)
+    {
+        Statement(database(), QStringLiteral("insert into R (%1) values (:%1)").arg(column))
+            .bind(column, value)
+            .execute();
+    }
+
+    int rowCount() { return Statement(database(), QStringLiteral("select count(*) from R")).scalar().toInt(); }
+
+    static std::unique_ptr<testsupport::TestDatabase> s_db;
+};
+
+std::unique_ptr<testsupport::TestDatabase> NumberRangeTest::s_db;
+
+struct RangeCase {
+    const char* name;
+    QString column;
+    QVariant value;
+    QString valueText;  // as the message shows it
+    QString typeName;
+};
+
+void PrintTo(const RangeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class OutOfRange : public NumberRangeTest, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(OutOfRange, IsRefusedWithTheValueAndTheParameterAndNothingIsStored)
+{
+    const RangeCase& c = GetParam();
+    const int before = rowCount();
+    try {
+        store(c.column, c.value);
+        FAIL() << "stored " << c.valueText.toStdString() << " into " << c.column.toStdString();
+    } catch (const DbError& error) {
+        EXPECT_EQ(error.code(), DbError::kNumericOutOfRange);
+        EXPECT_TRUE(error.message().contains(QStringLiteral("«%1»").arg(c.valueText))) << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains(QStringLiteral("параметра ") + c.column)) << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains(c.typeName)) << error.message().toStdString();
+    }
+    EXPECT_EQ(rowCount(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, OutOfRange,
+    ::testing::Values(
+        RangeCase{"SmallintAboveItsTop", QStringLiteral("S"), 32768, QStringLiteral("32768"), QStringLiteral("SMALLINT")},
+        RangeCase{"SmallintBelowItsBottom", QStringLiteral("S"), -32769, QStringLiteral("-32769"), QStringLiteral("SMALLINT")},
+        RangeCase{"IntegerThatWouldWrapToTwo", QStringLiteral("I"), QVariant(qlonglong(4294967298)),
+                  QStringLiteral("4294967298"), QStringLiteral("INTEGER")},
+        RangeCase{"IntegerFromText", QStringLiteral("I"), QStringLiteral("9999999999"), QStringLiteral("9999999999"),
+                  QStringLiteral("INTEGER")},
+        RangeCase{"IntegerFromDouble", QStringLiteral("I"), 2147483648.0, QStringLiteral("2147483648"),
+                  QStringLiteral("INTEGER")},
+        RangeCase{"BigintFromHugeDouble", QStringLiteral("B"), 1e19, QStringLiteral("1e+19"), QStringLiteral("BIGINT")},
+        RangeCase{"BigintFromUnsignedAboveItsTop", QStringLiteral("B"), QVariant(qulonglong(9223372036854775808ULL)),
+                  QStringLiteral("9223372036854775808"), QStringLiteral("BIGINT")},
+        RangeCase{"NumericWhoseScaleOverflows", QStringLiteral("N"), QVariant(qlonglong(100000000000000000)),
+                  QStringLiteral("100000000000000000"), QStringLiteral("NUMERIC(18,2)")},
+        RangeCase{"NumericTextWhoseScaleOverflows", QStringLiteral("N"), QStringLiteral("92233720368547759"),
+                  QStringLiteral("92233720368547759"), QStringLiteral("NUMERIC(18,2)")},
+        RangeCase{"NumericOnSmallintStorage", QStringLiteral("NS"), 327.68, QStringLiteral("327.68"),
+                  QStringLiteral("NUMERIC(4,2)")},
+        RangeCase{"NumericOnIntegerStorage", QStringLiteral("NI"), QVariant::fromValue(db::Numeric(2147484, 0)),
+                  QStringLiteral("2147484"), QStringLiteral("NUMERIC(9,3)")},
+        RangeCase{"FloatFromHugeDouble", QStringLiteral("F"), 1e300, QStringLiteral("1e+300"), QStringLiteral("FLOAT")}),
+    [](const ::testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
+
+struct EdgeCase {
+    const char* name;
+    QString column;
+    QVariant value;
+    QString stored;
+};
+
+void PrintTo(const EdgeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class AtTheEdge : public NumberRangeTest, public ::testing::WithParamInterface<EdgeCase> {};
+
+TEST_P(AtTheEdge, IsStoredExactly)
+{
+    const EdgeCase& c = GetParam();
+    Statement(database(), QStringLiteral("delete from R")).execute();
+    store(c.column, c.value);
+    const QVariant stored = Statement(database(), QStringLiteral("select %1 from R").arg(c.column)).scalar();
+    EXPECT_EQ(stored.toString(), c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, AtTheEdge,
+    ::testing::Values(EdgeCase{"SmallintTop", QStringLiteral("S"), 32767, QStringLiteral("32767")},
+                      EdgeCase{"SmallintBottom", QStringLiteral("S"), -32768, QStringLiteral("-32768")},
+                      EdgeCase{"IntegerTop", QStringLiteral("I"), QVariant(qlonglong(2147483647)), QStringLiteral("2147483647")},
+                      EdgeCase{"IntegerBottomFromText", QStringLiteral("I"), QStringLiteral("-2147483648"),
+                               QStringLiteral("-2147483648")},
+                      EdgeCase{"BigintTop", QStringLiteral("B"), QVariant(qulonglong(9223372036854775807ULL)),
+                               QStringLiteral("9223372036854775807")},
+                      EdgeCase{"NumericTop", QStringLiteral("N"), QStringLiteral("92233720368547758.07"),
+                               QStringLiteral("92233720368547758.07")},
+                      EdgeCase{"NumericOnSmallintStorageTop", QStringLiteral("NS"), 327.67, QStringLiteral("327.67")}),
+    [](const ::testing::TestParamInfo<EdgeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

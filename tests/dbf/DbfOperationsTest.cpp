@@ -60,6 +60,32 @@ TEST_F(DbfOperations, AMarkedFileKeepsItsMark)
     EXPECT_EQ(dbftest::readFile(path()).at(29), 87);
 }
 
+TEST_F(DbfOperations, TheRussianWindowsMarkIsRead1251AndKept)
+{
+    DbfTable dbf;
+    openFile(dbf, dbftest::rawDbf(kCodeAndName, {record("  1", "\xC0\xF1\xEF\xE8\xF0\xE8\xED ")}, 0xC9));
+    EXPECT_EQ(dbf.codePage(), DbfCodePage::Windows);
+    EXPECT_EQ(dbf.fieldData(2), QStringLiteral("Аспирин"));
+    dbf.close();
+    EXPECT_EQ(quint8(dbftest::readFile(path()).at(29)), 0xC9);
+}
+
+TEST_F(DbfOperations, AReadOnlyOpenReadsAnUnmarkedFileAsOemAndNeverWrites)
+{
+    const QByteArray bytes = dbftest::rawDbf(kCodeAndName, {record("  1", "\x80\xE1\xAF\xA8\xE0\xA8\xAD ")}, 0);
+    dbftest::writeFile(path(), bytes);
+    DbfTable dbf;
+    dbf.setTableName(path());
+    dbf.setReadOnly(true);
+    dbf.open();
+    EXPECT_EQ(dbf.codePage(), DbfCodePage::Oem);
+    EXPECT_EQ(dbf.fieldData(2), QStringLiteral("Аспирин"));
+    dbf.setFieldData(2, QStringLiteral("Другое"));
+    EXPECT_THROW(dbf.post(), DbfError);
+    dbf.close();
+    EXPECT_EQ(dbftest::readFile(path()), bytes);
+}
+
 TEST_F(DbfOperations, NextOnTheLastRecordStaysSoTheLoopEndsAfterProcessingIt)
 {
     DbfTable dbf;

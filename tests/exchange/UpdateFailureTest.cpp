@@ -3,9 +3,124 @@
 #include "exchange/HttpTransport.h"
 #include "exchange/SoapEnvelope.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <ostream>
+
 namespace {
 
-using UpdateFailureTest = ExchangeFixture;
+const char* const kReferenceTables[] = {"SP_REQREASON", "SP_REQFILES", "SP_MNN", "SP_REQGROUP", "SP_REQ"};
+
+class UpdateFailureTest : public ExchangeFixture {
+protected:
+    // Every row of the reference tables and the request dates, as text to compare before and after.
+    QStringList referenceState()
+    {
+        QStringList state;
+        for (const char* table : kReferenceTables) {
+            const db::Dataset data = rows(QStringLiteral("select * from %1 order by 1").arg(QString::fromLatin1(table)));
+            for (int row = 0; row < data.rowCount(); ++row) {
+                QStringList values{QString::fromLatin1(table)};
+                for (int column = 0; column < data.columnCount(); ++column)
+                    values << data.value(row, column).toString();
+                state << values.join(u'|');
+            }
+        }
+        const db::Dataset dates =
+            rows(QStringLiteral("select FIDENT, FVALUE from SPARAMS where FIDENT starting with 'ActualDate_' order by 1"));
+        for (int row = 0; row < dates.rowCount(); ++row)
+            state << dates.value(row, 0).toString() + u'=' + dates.value(row, 1).toString();
+        return state;
+    }
+
+    // The references as an earlier update with other names would have left them: a later update
+    // that fails must leave exactly these rows.
+    void giveReferencesOtherNames()
+    {
+        exec(QStringLiteral("update SP_REQREASON set NAME='прежнее основание' where ID=1"));
+        exec(QStringLiteral("update SP_MNN set NAME_MNN='прежнее МНН' where C_MNN=(select min(C_MNN) from SP_MNN)"));
+        exec(QStringLiteral("insert into SP_MNN (C_MNN, NAME_MNN, NAME_MNN_L, DEL) values ('9999', 'Прежнее МНН', 'Vetus', '-')"));
+        exec(QStringLiteral("update SP_REQGROUP set NAME='прежняя группа' where ID=(select min(ID) from SP_REQGROUP)"));
+        exec(QStringLiteral("insert into SP_REQGROUP (ID, NAME, DEL) values (99, 'Прежняя группа', '-')"));
+        exec(QStringLiteral("update SP_REQ set NAME='прежнее имя', GROUPID=99 where ID=1"));
+        setSetting(QStringLiteral("ActualDate_Req_Reg"), QStringLiteral("1999-01-01"));
+    }
+};
+
+struct ReferenceFailureCase {
+    const char* name;
+    const char* method;
+    const char* damage;
+    const char* step;
+    const char* message;
+};
+
+void PrintTo(const ReferenceFailureCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ReferenceFailureTest : public UpdateFailureTest, public ::testing::WithParamInterface<ReferenceFailureCase> {};
+
+// The reference tables of one update are written all or nothing: a failure at any of their
+// steps, after others were answered, leaves every one of them (and the request dates) as before.
+TEST_P(ReferenceFailureTest, LeavesEveryReferenceTableAsItWas)
+{
+    const ReferenceFailureCase& c = GetParam();
+    giveReferencesOtherNames();
+    const QStringList before = referenceState();
+
+    m_service.operate({QStringLiteral("switch"), QStringLiteral("--bad-structure"),
+                       QString::fromLatin1(c.method) + u'=' + QString::fromLatin1(c.damage)});
+    EXPECT_TRUE(update());
+    EXPECT_EQ(warnings(), QStringList{updateFailure(QString::fromUtf8(c.step), QString::fromUtf8(c.message))});
+    EXPECT_EQ(referenceState(), before);
+    EXPECT_EQ(module().settings().value(QStringLiteral("ActualDate_Req_Reg")), QStringLiteral("1999-01-01"));
+}
+
+const char* const kEmptyMedicines =
+    "Веб-сервис прислал пустой справочник лекарственных препаратов (GetSP_Req). Обновление справочников остановлено, "
+    "прежние справочники оставлены без изменений.";
+const char* const kEmptyNames =
+    "Веб-сервис прислал пустой справочник международных непатентованных наименований (GetSP_MNN). Обновление "
+    "справочников остановлено, прежние справочники оставлены без изменений.";
+const char* const kEmptyGroups =
+    "Веб-сервис прислал пустой справочник групп лекарственных препаратов (GetSP_ReqGroup). Обновление справочников "
+    "остановлено, прежние справочники оставлены без изменений.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ReferenceFailureTest,
+    ::testing::Values(
+        ReferenceFailureCase{"GarbageForTheMedicines", "GetSP_Req", "no-body", "Обновляем справочник SP_REQ",
+                             "Неправильная структура ответа от сервиса!\rНе найдена секция \"Body\""},
+        ReferenceFailureCase{"NoMedicinesAtAll", "GetSP_Req", "no-field:SP_Req", "Обновляем справочник SP_REQ",
+                             kEmptyMedicines},
+        ReferenceFailureCase{"NoInternationalNamesAtAll", "GetSP_MNN", "no-field:SP_MNN", "Обновляем справочник МНН",
+                             kEmptyNames},
+        ReferenceFailureCase{"NoGroupsAtAll", "GetSP_ReqGroup", "no-field:SP_ReqGroup",
+                             "Обновляем справочник SP_ReqGroup", kEmptyGroups}),
+    [](const ::testing::TestParamInfo<ReferenceFailureCase>& info) { return std::string(info.param.name); });
+
+// A key the medicine column cannot hold is refused, naming it, instead of landing on another
+// medicine: 4294967297 cut to 32 bits is medicine 1.
+TEST_F(UpdateFailureTest, AMedicineKeyBeyondItsColumnIsRefusedAndRenamesNothing)
+{
+    giveReferencesOtherNames();
+    const QStringList before = referenceState();
+    QJsonArray medicines = demoSection(QStringLiteral("medicines"));
+    medicines.append(QJsonObject{{QStringLiteral("id"), 4294967297LL}, {QStringLiteral("name"), QStringLiteral("Подмена")}});
+    publish(QJsonDocument(QJsonObject{{QStringLiteral("medicines"), medicines}}).toJson());
+
+    EXPECT_TRUE(update());
+    const QStringList shown = warnings();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(updateFailure(QStringLiteral("Обновляем справочник SP_REQ"), QString())))
+        << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("«4294967297» параметра ID"))) << shown[0].toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from SP_REQ where NAME='Подмена'")).toInt(), 0);
+    EXPECT_EQ(referenceState(), before);
+}
 
 // A damaged answer or a fault ends the update with the step it happened in; what the step had
 // written is rolled back, what earlier steps committed stays.

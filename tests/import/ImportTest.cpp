@@ -20,6 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <ostream>
+
 using files::DbfFieldType;
 using importtest::Field;
 using importtest::scalar;
@@ -311,6 +315,84 @@ TEST_F(ImportTest, TheDeclarationsFolderIsCheckedAndNothingIsLoaded)
     EXPECT_EQ(value(QStringLiteral("select count(*) from ALC")).toInt(), 0);
     EXPECT_TRUE(m_prompts.entries().isEmpty());
 }
+
+// Hostile records: a key the column cannot hold would, cut to 32 bits, land on another medicine
+// (4294967298 is medicine 2) or on a row nobody asked for (9999999999 is 1410065407); a NUL or a
+// control byte would be stored inside a name. Each is refused with its record, the others load.
+TEST_F(ImportTest, AKeyBeyondItsColumnOrAControlByteInANameRefusesItsRecordOnly)
+{
+    exec(QStringLiteral("insert into SP_REQ (ID, NAME, DEL) values (1, 'Первый', '-')"));
+    exec(QStringLiteral("insert into SP_REQ (ID, NAME, DEL) values (2, 'Второй', '-')"));
+    const QString file = path(QStringLiteral("SP_REQ.DBF"));
+    importtest::writeDbf(file, kSpReqFields,
+                         {{"4294967298", QStringLiteral("Подмена второго"), "", "-"},
+                          {"9999999999", QStringLiteral("Лишний"), "", "-"},
+                          {"3", QStringLiteral("Аспи") + QChar(0) + QStringLiteral("рин"), "", "-"},
+                          {"4", QStringLiteral("Ибу\x01профен"), "", "-"},
+                          {"5", QStringLiteral("Парацетамол"), "", "-"}});
+    m_prompts.answer(core::PromptButton::Ok);
+
+    files::ReferenceImport loader = import();
+    loader.loadFile(file);
+
+    EXPECT_EQ(loader.counts().errors, 4);
+    EXPECT_EQ(loader.counts().added, 1);
+    EXPECT_EQ(loader.counts().updated, 0);
+    EXPECT_EQ(committed(QStringLiteral("select NAME from SP_REQ where ID=2")).toString(), QStringLiteral("Второй"));
+    EXPECT_EQ(committed(QStringLiteral("select NAME from SP_REQ where ID=1")).toString(), QStringLiteral("Первый"));
+    EXPECT_EQ(committed(QStringLiteral("select count(*) from SP_REQ")).toInt(), 3);
+    EXPECT_EQ(committed(QStringLiteral("select NAME from SP_REQ where ID=5")).toString(), QStringLiteral("Парацетамол"));
+    const QString result = loader.resultText().join(u'\n');
+    for (const QString& expected : {QStringLiteral("«4294967298» параметра ID"), QStringLiteral("«9999999999» параметра ID"),
+                                    QStringLiteral("Запись 3: поле NAME содержит управляющий символ с кодом 0"),
+                                    QStringLiteral("Запись 4: поле NAME содержит управляющий символ с кодом 1")})
+        EXPECT_TRUE(result.contains(expected)) << expected.toStdString() << "\n" << result.toStdString();
+}
+
+struct InputFileCase {
+    const char* name;
+    files::DbfCodePage written;  // the code page of the file's text
+    std::uint8_t mark;           // byte 29 as the file arrives
+};
+
+void PrintTo(const InputFileCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ImportInputFileTest : public ImportTest, public ::testing::WithParamInterface<InputFileCase> {};
+
+// The user's file is only read: not a byte of it and not its permissions change, and its text
+// is read in the code page its mark names (an unmarked file is DOS 866).
+TEST_P(ImportInputFileTest, IsReadInItsCodePageAndLeftAsItWas)
+{
+    const InputFileCase& c = GetParam();
+    const QString file = path(QStringLiteral("SP_REQ.DBF"));
+    importtest::writeDbf(file, kSpReqFields, {{"7", QStringLiteral("Аспирин"), "", "-"}}, c.written);
+    QByteArray bytes = importtest::readBytes(file);
+    bytes[29] = char(c.mark);
+    importtest::writeBytes(file, bytes);
+    namespace fs = std::filesystem;
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(file.toStdString(), readOnly);
+    m_prompts.answer(core::PromptButton::Ok);
+
+    files::ReferenceImport loader = import();
+    loader.loadFile(file);
+
+    EXPECT_EQ(loader.counts().errors, 0);
+    EXPECT_EQ(committed(QStringLiteral("select NAME from SP_REQ where ID=7")).toString(), QStringLiteral("Аспирин"));
+    EXPECT_EQ(importtest::readBytes(file), bytes);
+    EXPECT_EQ(fs::status(file.toStdString()).permissions(), readOnly);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Marks, ImportInputFileTest,
+    ::testing::Values(InputFileCase{"UnmarkedIsDos866", files::DbfCodePage::Oem, 0x00},
+                      InputFileCase{"RussianWindowsMarkIs1251", files::DbfCodePage::Windows, 0xC9},
+                      InputFileCase{"WindowsMark", files::DbfCodePage::Windows, 87},
+                      InputFileCase{"OemMark", files::DbfCodePage::Oem, 38}),
+    [](const ::testing::TestParamInfo<InputFileCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ImportTest, DeletedRecordsAreSkipped)
 {

@@ -100,6 +100,20 @@ inline void exec(db::Database& database, const QString& sql, db::Statement::Bind
     database.transaction().commitRetaining();
 }
 
+inline QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+inline void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(bytes);
+}
+
 inline QString readText(const QString& path)
 {
     QFile file(path);

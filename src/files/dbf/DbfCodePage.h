@@ -12,10 +12,14 @@ enum class DbfCodePage { Windows = 0, Oem = 1, None = 2 };
 
 constexpr std::uint8_t kDbfMarkWindows = 87;  // 'W'
 constexpr std::uint8_t kDbfMarkOem = 38;      // '&'
+// The language-driver byte other programs write for Russian Windows (code page 1251).
+constexpr std::uint8_t kDbfMarkRussianWindows = 0xC9;
 
 constexpr DbfCodePage dbfCodePageOfMark(std::uint8_t mark)
 {
-    return mark == kDbfMarkWindows ? DbfCodePage::Windows : mark == kDbfMarkOem ? DbfCodePage::Oem : DbfCodePage::None;
+    return mark == kDbfMarkWindows || mark == kDbfMarkRussianWindows ? DbfCodePage::Windows
+           : mark == kDbfMarkOem                                    ? DbfCodePage::Oem
+                                                                    : DbfCodePage::None;
 }
 
 constexpr std::uint8_t dbfMarkOfCodePage(DbfCodePage page)

@@ -16,11 +16,11 @@ DbfFile::~DbfFile()
     close();
 }
 
-DbfFile::OpenResult DbfFile::open(const QString& path, bool exclusive)
+DbfFile::OpenResult DbfFile::open(const QString& path, bool exclusive, Access access)
 {
     close();
     const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    const int fd = ::open(name.constData(), (access == Access::ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT ? OpenResult::Missing : OpenResult::Failed;
     struct stat info {};

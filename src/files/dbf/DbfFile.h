@@ -17,9 +17,12 @@ public:
     DbfFile(const DbfFile&) = delete;
     DbfFile& operator=(const DbfFile&) = delete;
 
-    // Opens read-write. An exclusive open holds the file for this handle alone; a shared one
-    // admits other shared handles but no exclusive one.
-    OpenResult open(const QString& path, bool exclusive);
+    enum class Access { ReadWrite, ReadOnly };
+
+    // An exclusive open holds the file for this handle alone; a shared one admits other shared
+    // handles but no exclusive one. A read-only open never changes the file, whatever its
+    // permissions.
+    OpenResult open(const QString& path, bool exclusive, Access access = Access::ReadWrite);
     // Creates an empty file in place of any file of that name; false when it cannot.
     static bool create(const QString& path);
     void close();

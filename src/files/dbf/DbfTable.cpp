@@ -41,6 +41,13 @@ void DbfTable::setExclusive(bool exclusive)
     m_exclusive = exclusive;
 }
 
+void DbfTable::setReadOnly(bool readOnly)
+{
+    if (isOpen())
+        fail("ReadOnly", QStringLiteral("Это свойство нельзя изменять, если файл открыт"));
+    m_readOnly = readOnly;
+}
+
 void DbfTable::addField(const QString& name, DbfFieldType type, int decimals, int size)
 {
     if (isOpen())
@@ -103,7 +110,8 @@ void DbfTable::open()
 {
     if (isOpen())
         fail("Open", QStringLiteral("Необходимо закрыть открытый файл"));
-    switch (m_file.open(m_tableName, m_exclusive)) {
+    switch (m_file.open(m_tableName, m_exclusive,
+                        m_readOnly ? DbfFile::Access::ReadOnly : DbfFile::Access::ReadWrite)) {
     case DbfFile::OpenResult::Opened:
         break;
     case DbfFile::OpenResult::Missing:
@@ -118,8 +126,12 @@ void DbfTable::open()
         readHeader();
         if (m_current > 0)
             readRecord();
-        if (m_header.codePageMark() != kDbfMarkWindows && m_header.codePageMark() != kDbfMarkOem)
-            writeCodePageMark(DbfCodePage::Oem);
+        if (m_codePage == DbfCodePage::None) {
+            if (m_readOnly)
+                m_codePage = DbfCodePage::Oem;
+            else
+                writeCodePageMark(DbfCodePage::Oem);
+        }
     } catch (...) {
         clear();
         throw;

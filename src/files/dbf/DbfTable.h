@@ -37,6 +37,10 @@ public:
     // Open the file for this component alone. Changed only while closed.
     bool exclusive() const { return m_exclusive; }
     void setExclusive(bool exclusive);
+    // Open the file for reading only: nothing is ever written into it, not even the code-page
+    // mark, and every write fails. Files from outside are read so. Changed only while closed.
+    bool readOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly);
 
     // Adds a field before CreateTable: the name upper-cased and cut to 10 characters; logical
     // fields are 1 long, dates 8, others `size`; float and numeric fields keep `decimals`
@@ -44,8 +48,8 @@ public:
     void addField(const QString& name, DbfFieldType type, int decimals, int size);
     // Replaces any file of the name by an empty table of the added fields and opens it.
     void createTable();
-    // Opens the file and reads its first record; a file marked with neither code page gets the
-    // OEM mark written into it.
+    // Opens the file and reads its first record. A file marked with no known code page is read
+    // as OEM; opened for writing, it gets the OEM mark written into it.
     void open();
     void close();
     void reopen();
@@ -92,6 +96,7 @@ private:
 
     QString m_tableName;
     bool m_exclusive = false;
+    bool m_readOnly = false;
     DbfFile m_file;
     DbfHeader m_header;
     std::vector<DbfFieldDef> m_fields;

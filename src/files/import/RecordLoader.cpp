@@ -6,7 +6,11 @@
 #include "files/dbf/DbfTable.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QVector>
+
+#include <algorithm>
+#include <cstdint>
 
 namespace files {
 namespace {
@@ -61,6 +65,19 @@ QVariant numberValue(const TableColumn& column, const QString& fieldName, QStrin
     return number;
 }
 
+// A NUL or another control byte inside a name is damage, not text: stored, it would cut the name
+// short in reports and exchanges, so the record is refused.
+void requirePrintable(const QString& text, const QString& fieldName, std::uint32_t record)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            throw core::AppError(QStringLiteral("Запись %1: поле %2 содержит управляющий символ с кодом %3")
+                                     .arg(record)
+                                     .arg(fieldName)
+                                     .arg(c.unicode()));
+    }
+}
+
 // The value a field's text gives the column; an invalid QVariant when it is empty.
 QVariant columnValue(const TableColumn& column, const QString& fieldName, QString text, DbfFieldType fieldType)
 {
@@ -82,7 +99,31 @@ struct RecordStatements {
     QStringList keyConditions;
     QStringList keyColumnsFound;
     QVector<QPair<QString, QVariant>> bindings;
+
+    bool isBound(const QString& parameter) const
+    {
+        return std::any_of(bindings.cbegin(), bindings.cend(),
+                           [&](const auto& binding) { return binding.first == parameter; });
+    }
 };
+
+bool isPlainName(const QString& name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Z_][A-Z0-9_]*$"));
+    return plain.match(name).hasMatch();
+}
+
+// The parameter of a column's value: the column's own name where it can serve, so that a value
+// the database refuses is reported with the column it was meant for.
+QString parameterFor(const QString& column, const RecordStatements& parts)
+{
+    if (isPlainName(column) && !parts.isBound(column))
+        return column;
+    QString parameter;
+    for (qsizetype n = parts.bindings.size() + 1; parameter.isEmpty() || parts.isBound(parameter); ++n)
+        parameter = QStringLiteral("P%1").arg(n);
+    return parameter;
+}
 
 }  // namespace
 
@@ -114,14 +155,17 @@ RecordLoader::Result RecordLoader::loadRecord(const DbfTable& dbf)
         const std::optional<TableColumn> column = m_columns.find(columnNameOf(m_table, fieldName));
         if (!column)
             continue;
-        const QVariant value = columnValue(*column, fieldName, dbf.fieldData(n).trimmed(), dbf.fieldType(n));
+        const QString text = dbf.fieldData(n).trimmed();
+        if (column->isText())
+            requirePrintable(text, fieldName, dbf.recordNumber());
+        const QVariant value = columnValue(*column, fieldName, text, dbf.fieldType(n));
         const QString name = quotedName(column->name);
         const bool emptyText = !value.isValid() && column->isText() && !column->nullable;
         if (!value.isValid() && !emptyText) {
             parts.updates << name + QStringLiteral("=null");
             continue;
         }
-        const QString parameter = QStringLiteral("P%1").arg(parts.bindings.size() + 1);
+        const QString parameter = parameterFor(column->name, parts);
         parts.bindings.append({parameter, value.isValid() ? value : QVariant(QString())});
         parts.insertColumns << name;
         parts.insertValues << QLatin1Char(':') + parameter;

@@ -39,8 +39,8 @@ QString timeText()
     return QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
 }
 
-// Files from elsewhere often arrive read-only (copied from a disc); the component opens them
-// for writing.
+// Files from elsewhere often arrive read-only (copied from a disc); the automatic-update files
+// are made writable before they are deleted.
 void makeWritable(const QString& path)
 {
     QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
@@ -164,10 +164,11 @@ void ReferenceImport::loadTable(const QString& path, const QString& table)
         tableFailed(QStringLiteral("Таблицы %1 не существует в базе данных!").arg(quoted(table)));
         return;
     }
-    makeWritable(path);
+    // The user's file is only read: its permissions and bytes stay as they were.
     DbfTable dbf;
     try {
         dbf.setTableName(path);
+        dbf.setReadOnly(true);
         dbf.open();
     } catch (const DbfError& error) {
         tableFailed(error.message());
