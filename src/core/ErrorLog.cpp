@@ -11,7 +11,9 @@ constexpr qint64 kLimitBytes = 100000;
 constexpr qsizetype kKeepCharacters = 50000;
 constexpr qsizetype kLineBreakWindow = 100;
 
-void trimErrorLog(const QString& path)
+}  // namespace
+
+void trimLogFile(const QString& path)
 {
     if (QFileInfo(path).size() <= kLimitBytes)
         return;
@@ -31,11 +33,9 @@ void trimErrorLog(const QString& path)
     }
 }
 
-}  // namespace
-
 void appendErrorLog(const QString& path, const QDateTime& when, const QString& message, long code)
 {
-    trimErrorLog(path);
+    trimLogFile(path);
     QFile file(path);
     // The log must never hide the error it records: a log that cannot be written is skipped.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))

@@ -11,4 +11,7 @@ namespace core {
 // bound and never starts with half a line.
 void appendErrorLog(const QString& path, const QDateTime& when, const QString& message, long code);
 
+// The cut above, for any log file of ours that is appended to without end.
+void trimLogFile(const QString& path);
+
 }  // namespace core

@@ -15,6 +15,7 @@
 #include "support/TestDatabase.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -232,7 +233,7 @@ TEST_F(ImportTest, FailedRecordsAreCountedAndLoggedWithTheirReasonAndTheOthersLo
     EXPECT_EQ(loader.counts().added, 1);
     const QStringList& lines = loader.resultText();
     EXPECT_TRUE(lines.contains(QStringLiteral("ОШИБКА при загрузке в таблицу \"SP_USER\"")));
-    EXPECT_TRUE(lines.contains(QStringLiteral("u1 p x")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("u1 *** x")));  // a password is never shown
     EXPECT_TRUE(lines.contains(QStringLiteral("Права пользователя на заявки должны быть \"a\", \"b\", \"v\" или \"-\"")));
     EXPECT_TRUE(lines.contains(QStringLiteral("abc Имя -")));
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& line) {
@@ -442,6 +443,50 @@ TEST_F(ImportTest, AStopRequestEndsTheLoadAfterTheCurrentRecord)
     EXPECT_EQ(value(QStringLiteral("select count(*) from S_TYPE")).toInt(), 2);
     EXPECT_TRUE(loader.resultText()[2].endsWith(QStringLiteral(": Загрузка прервана пользователем!")));
     EXPECT_EQ(loader.resultText()[3], QString(60, u'='));
+}
+
+// A failed user record names the user, never the password: neither in the result text (which
+// the command line prints) nor in the log file.
+TEST_F(ImportTest, AFailedUserRecordNeverShowsThePassword)
+{
+    const QString secret = QStringLiteral("Zx81-secret");
+    const QString users = path(QStringLiteral("SP_USER.DBF"));
+    importtest::writeDbf(users,
+                         {{"NAME", DbfFieldType::Character, 50},
+                          {"PASSW", DbfFieldType::Character, 50},
+                          {"FROLE", DbfFieldType::Character, 1},
+                          {"WREG", DbfFieldType::Character, 5}},
+                         {{"u1", secret, "x", "-"}});
+    files::ReferenceImport loader = import();
+    loader.loadUnattended({users});
+
+    EXPECT_EQ(loader.counts().errors, 1);
+    EXPECT_TRUE(loader.resultText().contains(QStringLiteral("u1 *** x"))) << loader.resultText().join(u'\n').toStdString();
+    EXPECT_FALSE(loader.resultText().join(u'\n').contains(secret));
+    EXPECT_FALSE(m_progress.lines.join(u'\n').contains(secret));
+    EXPECT_FALSE(importtest::readText(logFile()).contains(secret));
+}
+
+// The log is cut as ErrorLog.txt is: after a load it is at most 100000 bytes, starts at a whole
+// line and ends with the latest load.
+TEST_F(ImportTest, TheLogFileIsCutToItsLatestPart)
+{
+    {
+        QFile old(logFile());
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        for (int n = 0; n < 4000; ++n)
+            old.write(QStringLiteral("Старая запись журнала номер %1\n").arg(n).toUtf8());
+    }
+    ASSERT_GT(QFileInfo(logFile()).size(), 100000);
+    const QString file = path(QStringLiteral("SP_REQ.DBF"));
+    importtest::writeDbf(file, kSpReqFields, {{"1", QStringLiteral("Ибупрофен"), "", "-"}});
+    files::ReferenceImport loader = import();
+    loader.loadUnattended({file});
+
+    EXPECT_LE(QFileInfo(logFile()).size(), 100000);
+    const QString log = importtest::readText(logFile());
+    EXPECT_TRUE(log.startsWith(QStringLiteral("Старая запись журнала номер "))) << log.left(80).toStdString();
+    EXPECT_TRUE(log.endsWith(QStringLiteral("Ошибочных записей: 0\n"))) << log.right(80).toStdString();
 }
 
 TEST(ImportRightsTest, OnlyTheAdministratorLoads)

@@ -1,6 +1,7 @@
 #include "files/import/ImportLogFile.h"
 
 #include "core/AppError.h"
+#include "core/ErrorLog.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -16,6 +17,10 @@ void appendImportLog(const QString& logFile, const QString& source, const QStrin
     out << QString(60, QLatin1Char('*')) << '\n' << source << '\n' << QStringLiteral("Дата загрузки: ") << dateTime << '\n';
     for (const QString& line : lines)
         out << line << '\n';
+    out.flush();
+    file.close();
+    // One load with many bad records writes megabytes: the log keeps only its latest part.
+    core::trimLogFile(logFile);
 }
 
 }  // namespace files

@@ -46,6 +46,18 @@ void makeWritable(const QString& path)
     QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
 }
 
+// A password column (SP_USER.PASSW) is never written to the result text, the log file or the
+// console: a failed user record would otherwise leave the password readable by anyone.
+bool holdsPassword(const QString& fieldName)
+{
+    return fieldName.trimmed().startsWith(QLatin1String("PASSW"), Qt::CaseInsensitive);
+}
+
+QString shownValue(const DbfTable& dbf, int field)
+{
+    return holdsPassword(dbf.fieldName(field)) ? QStringLiteral("***") : dbf.fieldData(field);
+}
+
 }  // namespace
 
 ReferenceImport::ReferenceImport(ImportEnvironment environment, ImportProgress& progress)
@@ -226,7 +238,7 @@ void ReferenceImport::recordFailed(const DbfTable& dbf, const QString& table, co
     if (dbf.fieldCount() >= 3 && dbf.fieldCount() <= 98) {
         QStringList first;
         for (int n = 1; n <= 3; ++n)
-            first << dbf.fieldData(n);
+            first << shownValue(dbf, n);
         log(first.join(QLatin1Char(' ')));
     }
     log(recordErrorText(error, m_env.checkText));
