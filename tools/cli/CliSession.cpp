@@ -1,6 +1,7 @@
 #include "CliSession.h"
 
 #include "core/AppError.h"
+#include "core/LoginService.h"
 #include "exchange/ErrorText.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,13 @@ CliSession::CliSession(const SessionOptions& options, StderrPrompts& prompts)
 {
     if (options.user.isEmpty())
         throw CliError(QStringLiteral("Укажите пользователя: --user ИМЯ."));
+    // The login compares as many characters as the password field holds; a longer password
+    // would log in on its beginning alone, so it is refused rather than cut.
+    if (options.password.size() > core::LoginService::kMaxPasswordLength)
+        throw CliError(QStringLiteral("Пароль в переменной окружения %1 длиннее %2 символов: такого пароля у пользователя "
+                                      "быть не может. Вход не выполнен.")
+                           .arg(QString::fromLatin1(kPasswordVariable))
+                           .arg(core::LoginService::kMaxPasswordLength));
     const core::AppPaths paths = sessionPaths(options.settingsFile);
     // A missing file would be created by the start-up; a headless run only reads settings.
     if (!QFileInfo::exists(paths.settingsFile))
