@@ -1,6 +1,7 @@
 #include "requests/AttachmentStore.h"
 
 #include "core/AppError.h"
+#include "core/SettingsList.h"
 #include "db/Database.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
@@ -61,6 +62,16 @@ QByteArray readArchive(const QString& path)
 
 }  // namespace
 
+files::ZipLimits attachmentUnpackLimits(const core::SettingsList& settings)
+{
+    files::ZipLimits limits;
+    bool ok = false;
+    const qint64 megabytes = settings.value(kAttachmentUnpackLimitKey).trimmed().toLongLong(&ok);
+    if (ok && megabytes > 0)
+        limits.maxEntryBytes = megabytes * 1024 * 1024;
+    return limits;
+}
+
 AttachmentStore::AttachmentStore(db::Database& database, AttachmentTarget target, const QString& tempRoot)
     : m_database(database), m_target(std::move(target)), m_folder(tempRoot)
 {
@@ -80,7 +91,7 @@ void AttachmentStore::open()
     const QByteArray archive = rows.value(0, QStringLiteral("TEXT")).toByteArray();
     if (archive.isEmpty())
         return;
-    m_refused = files::extractZip(archive, m_folder.path()).refused;
+    m_refused = files::extractZip(archive, m_folder.path(), m_limits).refused;
     const QDir folder(m_folder.path());
     for (const QString& path : filesBelow(m_folder.path()))
         m_files.append({path, false, QDir::toNativeSeparators(folder.relativeFilePath(path))});

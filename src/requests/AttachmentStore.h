@@ -2,6 +2,7 @@
 
 #include "requests/AttachmentFolder.h"
 #include "requests/AttachmentTarget.h"
+#include "files/zip/ZipExtraction.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,6 +10,9 @@
 
 #include <optional>
 
+namespace core {
+class SettingsList;
+}
 namespace db {
 class Database;
 }
@@ -31,6 +35,9 @@ public:
     // Makes the working folder under `tempRoot` (the system's temporary folder by default).
     AttachmentStore(db::Database& database, AttachmentTarget target,
                     const QString& tempRoot = AttachmentFolder::defaultRoot());
+
+    // How much the stored archive may unpack to (before open()).
+    void setUnpackLimits(const files::ZipLimits& limits) { m_limits = limits; }
 
     // Reads the target's live record and unpacks its archive. Entries whose names would land
     // outside the working folder are skipped and named by refusedEntries().
@@ -65,6 +72,14 @@ private:
     std::optional<qint64> m_recordId;
     QVector<AttachedFile> m_files;
     QStringList m_refused;
+    files::ZipLimits m_limits;
 };
+
+// The name of the setting (SPARAMS) with the largest unpacked size, in megabytes, of one file
+// of a stored archive; missing or not a positive number: 1024 (1 GiB).
+inline const QString kAttachmentUnpackLimitKey = QStringLiteral("AttachmentMaxUnpackedMB");
+
+// The unpack limits the settings give.
+files::ZipLimits attachmentUnpackLimits(const core::SettingsList& settings);
 
 }  // namespace requests

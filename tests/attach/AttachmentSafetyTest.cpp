@@ -1,6 +1,8 @@
 #include "AttachFixture.h"
 #include "zip/ZipReaders.h"
 
+#include "core/AppError.h"
+#include "core/SettingsList.h"
 #include "db/DbError.h"
 #include "files/zip/ZipWriteError.h"
 #include "files/zip/ZipExtraction.h"
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <zip.h>
 
@@ -74,6 +77,82 @@ TEST(SafeEntryPath, NamesThatStayInsideTheFolder)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.raw.toStdString());
         EXPECT_EQ(files::safeEntryPath(c.raw, c.utf8), c.expected);
+    }
+}
+
+// Bytes that barely compress, so an entry's ratio stays ordinary whatever its size.
+QByteArray noisyBytes(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    quint32 state = 12345;
+    for (char& byte : bytes) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
+struct UnpackCase {
+    const char* name;
+    std::vector<RawEntry> entries;
+    files::ZipLimits limits;
+    QString refusedEntry;  // empty: everything unpacks
+};
+
+class UnpackLimitTest : public ::testing::TestWithParam<UnpackCase> {};
+
+TEST_P(UnpackLimitTest, RefusesAnEntryPastTheLimitsAndLeavesNothingBehind)
+{
+    const UnpackCase& c = GetParam();
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QByteArray archive = craftArchive(dir.filePath(QStringLiteral("a.zip")), c.entries);
+    QString message;
+    try {
+        const files::ZipExtraction result = files::extractZip(archive, folder, c.limits);
+        EXPECT_EQ(result.files.size(), qsizetype(c.entries.size()));
+    } catch (const core::AppError& error) {
+        message = error.message();
+    }
+    if (c.refusedEntry.isEmpty()) {
+        EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+        return;
+    }
+    EXPECT_EQ(message, QStringLiteral("Файл \"%1\" из архива присоединённых файлов не распакован: "
+                                      "его распакованный размер превышает допустимый.").arg(c.refusedEntry));
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty())
+        << QDir(folder).entryList(QDir::Files).join(u',').toStdString();
+}
+
+files::ZipLimits sizeLimit(qint64 bytes)
+{
+    files::ZipLimits limits;
+    limits.maxEntryBytes = bytes;
+    return limits;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, UnpackLimitTest,
+    ::testing::Values(
+        UnpackCase{"OrdinaryEntries", {{"a.txt", "letter"}, {"zeros.bin", QByteArray(2 * 1024 * 1024, '\0')}}, {}, {}},
+        UnpackCase{"PastTheSizeSetting", {{"first.txt", "letter"}, {"big.bin", noisyBytes(3 * 1024 * 1024)}},
+                   sizeLimit(2 * 1024 * 1024), QStringLiteral("big.bin")},
+        UnpackCase{"AbsurdRatio", {{"first.txt", "letter"}, {"bomb.bin", QByteArray(40 * 1024 * 1024, '\0')}}, {},
+                   QStringLiteral("bomb.bin")}),
+    [](const ::testing::TestParamInfo<UnpackCase>& info) { return std::string(info.param.name); });
+
+TEST(AttachmentUnpackLimits, TheSettingGivesMegabytesAndOneGibibyteByDefault)
+{
+    const struct {
+        const char* value;  // nullptr: no such setting
+        qint64 expected;
+    } cases[] = {{nullptr, 1024LL * 1024 * 1024}, {"5", 5LL * 1024 * 1024}, {"x", 1024LL * 1024 * 1024}, {"0", 1024LL * 1024 * 1024}};
+    for (const auto& c : cases) {
+        core::SettingsList settings;
+        if (c.value)
+            settings.append(requests::kAttachmentUnpackLimitKey, QString::fromLatin1(c.value));
+        EXPECT_EQ(requests::attachmentUnpackLimits(settings).maxEntryBytes, c.expected) << (c.value ? c.value : "(none)");
     }
 }
 

@@ -8,9 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <zip.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -81,7 +83,22 @@ bool hasHighBytes(const QByteArray& bytes)
     return false;
 }
 
-void writeEntry(zip_t* archive, zip_uint64_t index, const QString& target, const QString& name)
+core::AppError tooLarge(const QString& name)
+{
+    return core::AppError(QStringLiteral("Файл \"%1\" из архива присоединённых файлов не распакован: "
+                                         "его распакованный размер превышает допустимый.").arg(name));
+}
+
+// The unpacked size an entry may reach: the size limit, and for an entry past the floor, the
+// ratio to its packed size.
+qint64 allowedBytes(const ZipLimits& limits, qint64 packedBytes)
+{
+    const qint64 byRatio = std::max(limits.ratioFloorBytes, packedBytes * limits.maxRatio);
+    return std::min(limits.maxEntryBytes, byRatio);
+}
+
+// The entry's header may lie about its size: what comes out is counted too.
+void writeEntry(zip_t* archive, zip_uint64_t index, const QString& target, const QString& name, qint64 allowed)
 {
     EntryHandle entry(zip_fopen_index(archive, index, 0));
     if (!entry)
@@ -89,7 +106,10 @@ void writeEntry(zip_t* archive, zip_uint64_t index, const QString& target, const
     QFile file(target);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw core::AppError(QStringLiteral("Ошибка записи в ") + shortenedPath(target));
+    // A failure half-way leaves no half-written file behind.
+    auto removePartial = qScopeGuard([&file] { file.remove(); });
     std::vector<char> block(kReadBlock);
+    qint64 written = 0;
     for (;;) {
         // libzip checks the entry's CRC when its end is read and reports a mismatch here.
         const zip_int64_t count = zip_fread(entry.get(), block.data(), kReadBlock);
@@ -97,9 +117,13 @@ void writeEntry(zip_t* archive, zip_uint64_t index, const QString& target, const
             throw damaged(name + QStringLiteral(" (") + QString::fromLocal8Bit(zip_file_strerror(entry.get())) + u')');
         if (count == 0)
             break;
+        written += count;
+        if (written > allowed)
+            throw tooLarge(name);
         if (file.write(block.data(), count) != count)
             throw core::AppError(QStringLiteral("Ошибка записи в ") + shortenedPath(target));
     }
+    removePartial.dismiss();
 }
 
 }  // namespace
@@ -122,10 +146,15 @@ std::optional<QString> safeEntryPath(const QByteArray& rawName, bool utf8)
     return parts.join(u'/') + (name.endsWith(u'/') ? QStringLiteral("/") : QString());
 }
 
-ZipExtraction extractZip(const QByteArray& archive, const QString& folder)
+ZipExtraction extractZip(const QByteArray& archive, const QString& folder, const ZipLimits& limits)
 {
     ArchiveHandle handle = openArchive(archive);
     ZipExtraction result;
+    // Whatever goes wrong half-way, the files this call wrote go with it.
+    auto removeWritten = qScopeGuard([&result] {
+        for (const QString& path : std::as_const(result.files))
+            QFile::remove(path);
+    });
     const QDir root(folder);
     const zip_int64_t count = zip_get_num_entries(handle.get(), 0);
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -146,8 +175,12 @@ ZipExtraction extractZip(const QByteArray& archive, const QString& folder)
             root.mkpath(*relative);
             continue;
         }
+        const qint64 packed = (stat.valid & ZIP_STAT_COMP_SIZE) ? qint64(stat.comp_size) : qint64(archive.size());
+        const qint64 allowed = allowedBytes(limits, packed);
+        if ((stat.valid & ZIP_STAT_SIZE) && qint64(stat.size) > allowed)
+            throw tooLarge(*relative);
         root.mkpath(QFileInfo(*relative).path());
-        writeEntry(handle.get(), index, target, *relative);
+        writeEntry(handle.get(), index, target, *relative, allowed);
         if (stat.valid & ZIP_STAT_MTIME) {
             QFile file(target);
             if (file.open(QIODevice::ReadWrite))
@@ -155,6 +188,7 @@ ZipExtraction extractZip(const QByteArray& archive, const QString& folder)
         }
         result.files << target;
     }
+    removeWritten.dismiss();
     return result;
 }
 

@@ -15,11 +15,22 @@ struct ZipExtraction {
     QStringList refused;
 };
 
+// How much an archive may unpack to. A stored archive comes from the database and, through the
+// Department, from elsewhere: a few kilobytes can unpack to gigabytes and fill the disk.
+struct ZipLimits {
+    qint64 maxEntryBytes = 1024LL * 1024 * 1024;  // the unpacked size of one entry
+    qint64 maxRatio = 1000;                        // unpacked to packed, for entries above ratioFloorBytes
+    qint64 ratioFloorBytes = 4LL * 1024 * 1024;    // small entries of repeated bytes are ordinary
+};
+
 // Writes every entry of the archive held in `archive` below `folder` (which must exist),
 // keeping the entries' sub-folders. Names written by our zip writer (DOS 866, backslashes) and
 // names marked as UTF-8 are both read back. An entry whose name is absolute or climbs out with
 // ".." is skipped and listed in `refused`. A damaged archive or entry throws core::AppError.
-ZipExtraction extractZip(const QByteArray& archive, const QString& folder);
+// An entry that unpacks past `limits` (by what its header says or by what actually comes out)
+// throws core::AppError naming it; the files already written by this call are removed, so
+// nothing half-written is left behind.
+ZipExtraction extractZip(const QByteArray& archive, const QString& folder, const ZipLimits& limits = {});
 
 // The path below the target folder that a raw entry name stands for ("a\b.doc" -> "a/b.doc"),
 // or nothing when the name is empty, absolute ("/x", "\x", "C:x") or climbs out with "..".

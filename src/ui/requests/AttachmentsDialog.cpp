@@ -68,6 +68,7 @@ bool AttachmentsDialog::execute(core::DataModule& module, reports::OfficeDocumen
     {
         core::BusyCursor busy(module.prompts());
         store.emplace(module.database(), target);
+        store->setUnpackLimits(requests::attachmentUnpackLimits(module.settings()));
         store->open();
     }
     if (!store->refusedEntries().isEmpty())
