@@ -13,7 +13,10 @@
 #include "ui/core/QtStartupDialogs.h"
 #include "ui/core/DatabasePathDialog.h"
 #include "ui/core/LoginDialog.h"
+#include "ui/core/SettingsDialog.h"
 #include "ui/core/UserEditDialog.h"
+#include "core/SettingKeys.h"
+#include "support/LoggedInModule.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,6 +41,7 @@ private slots:
     void pathDialogStoresACheckedPathAndRefusesABadOne();
     void userEditorFollowsTheAdministratorBox();
     void startUpRunsThroughTheRealWindows();
+    void settingsDialogHidesTheServicePasswordUntilAsked();
 
 private:
     std::unique_ptr<testsupport::TestDatabase> m_db;
@@ -194,6 +198,25 @@ void CoreDialogsTest::startUpRunsThroughTheRealWindows()
     QVERIFY(!module.state().startingUp);
     QCOMPARE(module.chooseMainWindow(), core::MainWindowKind::Requests);
     dialogs.closeSplash();
+}
+
+void CoreDialogsTest::settingsDialogHidesTheServicePasswordUntilAsked()
+{
+    coreseed::exec(m_db->database(), QStringLiteral("update or insert into SPARAMS (FIDENT, FVALUE) values (:N, :V) matching (FIDENT)"),
+                   {{QStringLiteral("V"), QStringLiteral("Zx81-secret")}, {QStringLiteral("N"), core::setting::kServicePassword}});
+    testsupport::LoggedInModule login(m_db->path(), QStringLiteral("a"), QStringLiteral("1"));
+    ui::SettingsDialog dialog(login.module());
+    dialog.show();
+    QCOMPARE(dialog.servicePasswordEdit->text(), QStringLiteral("Zx81-secret"));
+    QCOMPARE(dialog.servicePasswordEdit->echoMode(), QLineEdit::Password);
+    QVERIFY(!dialog.servicePasswordEdit->displayText().contains(QStringLiteral("Zx81")));
+    QVERIFY(!dialog.showPasswordBox->isChecked());
+
+    QTest::mouseClick(dialog.showPasswordBox, Qt::LeftButton);
+    QCOMPARE(dialog.servicePasswordEdit->displayText(), QStringLiteral("Zx81-secret"));
+    QTest::mouseClick(dialog.showPasswordBox, Qt::LeftButton);
+    QCOMPARE(dialog.servicePasswordEdit->echoMode(), QLineEdit::Password);
+    QVERIFY(!dialog.applyButton->isEnabled());  // looking is not changing
 }
 
 QTEST_MAIN(CoreDialogsTest)

@@ -9,6 +9,7 @@
 #include "exchange/signature/PersonalStoreFolder.h"
 #include "ui/widgets/ButtonRow.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -22,6 +23,7 @@ SettingsDialog::SettingsDialog(core::DataModule& module, QWidget* parent)
     : QDialog(parent),
       institutionCombo(new QComboBox(this)),
       servicePasswordEdit(new QLineEdit(this)),
+      showPasswordBox(new QCheckBox(QStringLiteral("Показать пароль"), this)),
       certificateEdit(new QLineEdit(this)),
       certificateButton(new QPushButton(QStringLiteral("..."), this)),
       okButton(new QPushButton(QStringLiteral("OK"), this)),
@@ -35,6 +37,9 @@ SettingsDialog::SettingsDialog(core::DataModule& module, QWidget* parent)
 {
     setObjectName(QStringLiteral("SettingsDialog"));
     setWindowTitle(QStringLiteral("Параметры"));
+    // The dialog is opened with others looking on: the password shows only when asked for.
+    servicePasswordEdit->setEchoMode(QLineEdit::Password);
+    showPasswordBox->setToolTip(QStringLiteral("Показывает введённый пароль доступа к веб-сервису"));
     certificateEdit->setReadOnly(true);
     certificateEdit->setToolTip(QStringLiteral("Укажите сертификат по умолчанию для ЭЦП"));
     certificateButton->setAutoDefault(false);
@@ -47,6 +52,7 @@ SettingsDialog::SettingsDialog(core::DataModule& module, QWidget* parent)
     auto* fields = new QFormLayout;
     fields->addRow(QStringLiteral("Учреждение ввода по умолчанию"), institutionCombo);
     fields->addRow(QStringLiteral("Пароль доступа к веб-сервису"), servicePasswordEdit);
+    fields->addRow(QString(), showPasswordBox);
     fields->addRow(QStringLiteral("Сертификат"), certificate);
     QHBoxLayout* buttons = buttonRow({okButton, cancel, applyButton});
     auto* layout = new QVBoxLayout(this);
@@ -57,6 +63,7 @@ SettingsDialog::SettingsDialog(core::DataModule& module, QWidget* parent)
     load();
     connect(institutionCombo, &QComboBox::currentIndexChanged, this, &SettingsDialog::changed);
     connect(servicePasswordEdit, &QLineEdit::textEdited, this, &SettingsDialog::changed);
+    connect(showPasswordBox, &QCheckBox::toggled, this, &SettingsDialog::showPassword);
     connect(certificateButton, &QPushButton::clicked, this, &SettingsDialog::chooseCertificate);
     connect(applyButton, &QPushButton::clicked, this, &SettingsDialog::apply);
     connect(okButton, &QPushButton::clicked, this, &SettingsDialog::okClicked);
@@ -115,6 +122,11 @@ void SettingsDialog::okClicked()
     if (applyButton->isEnabled())
         apply();
     accept();
+}
+
+void SettingsDialog::showPassword(bool shown)
+{
+    servicePasswordEdit->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
 }
 
 void SettingsDialog::chooseCertificate()

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -35,7 +36,8 @@ public:
     bool stored() const { return m_stored; }
 
     QComboBox* institutionCombo;
-    QLineEdit* servicePasswordEdit;
+    QLineEdit* servicePasswordEdit;  // masked unless showPasswordBox is checked
+    QCheckBox* showPasswordBox;
     QLineEdit* certificateEdit;
     QPushButton* certificateButton;
     QPushButton* okButton;
@@ -47,6 +49,7 @@ private:
     void apply();
     void okClicked();
     void chooseCertificate();
+    void showPassword(bool shown);
 
     core::DataModule& m_module;
     core::ParamsEditor m_editor;
