@@ -1,7 +1,9 @@
 #include "exchange/HttpTransport.h"
 
 #include "core/AppError.h"
-#include "text/Codepage.h"
+#include "exchange/ResponseRepertoire.h"
+#include "exchange/ServiceAddress.h"
+#include "exchange/TransportFailureText.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -19,13 +21,17 @@ struct SlistDeleter {
 };
 
 // Ends a call that neither sends nor receives a byte for the time-out: the way the
-// system's HTTP client measures its send and receive time-outs.
+// system's HTTP client measures its send and receive time-outs. Ends any call, busy or not,
+// at its deadline.
 struct Activity {
     curl_off_t sent = -1;
     curl_off_t received = -1;
     QElapsedTimer quiet;
+    QElapsedTimer sinceStart;
     qint64 timeoutMs = 0;
+    qint64 deadlineMs = 0;
     bool timedOut = false;
+    bool pastDeadline = false;
     const std::function<void()>* waitHandler = nullptr;
 };
 
@@ -38,6 +44,10 @@ int watchActivity(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_
         } catch (...) {
             return 1;  // nothing may escape into the C library: the call ends as aborted
         }
+    }
+    if (activity->sinceStart.elapsed() > activity->deadlineMs) {
+        activity->pastDeadline = true;
+        return 1;
     }
     if (sent != activity->sent || received != activity->received || !activity->quiet.isValid()) {
         activity->sent = sent;
@@ -71,6 +81,19 @@ size_t collectBody(char* data, size_t size, size_t count, void* user)
     return bytes;
 }
 
+// An announced length within the limit is reserved at once: the body then never moves while it
+// grows, and a large answer never needs room for two copies of itself.
+void reserveAnnouncedLength(Reply& reply, const QByteArray& line)
+{
+    static constexpr QByteArrayView kName = "content-length:";
+    if (line.size() <= kName.size() || QByteArrayView(line).first(kName.size()).compare(kName, Qt::CaseInsensitive) != 0)
+        return;
+    bool ok = false;
+    const qint64 length = line.mid(kName.size()).trimmed().toLongLong(&ok);
+    if (ok && length > reply.body.capacity() && length <= reply.limit)
+        reply.body.reserve(static_cast<qsizetype>(length));
+}
+
 // Keeps the last status line: after a redirect or "100 Continue" the final one counts.
 size_t collectHeader(char* data, size_t size, size_t count, void* user)
 {
@@ -78,7 +101,16 @@ size_t collectHeader(char* data, size_t size, size_t count, void* user)
     const QByteArray line(data, static_cast<qsizetype>(size * count));
     if (line.startsWith("HTTP/"))
         reply->statusLine = line.trimmed();
+    else
+        reserveAnnouncedLength(*reply, line);
     return size * count;
+}
+
+// A status of 500 is the service's answer only when it carries a SOAP fault; a proxy's or a web
+// server's own error page with that status is a failure of the call.
+bool carriesFault(const QByteArray& body)
+{
+    return body.contains("Fault") || body.contains("fault") || body.contains("FAULT");
 }
 
 QString reasonPhrase(const QByteArray& statusLine)
@@ -86,12 +118,6 @@ QString reasonPhrase(const QByteArray& statusLine)
     // "HTTP/1.1 404 Not Found" -> "Not Found"
     const QList<QByteArray> parts = statusLine.split(' ');
     return parts.size() > 2 ? QString::fromLatin1(statusLine.mid(parts[0].size() + parts[1].size() + 2)) : QString();
-}
-
-// Everything the service says ends up in WIN1251: what the code page cannot hold becomes "?".
-QString toWin1251Repertoire(const QString& text)
-{
-    return text::decode(text::encodeLossy(text));
 }
 
 }  // namespace
@@ -110,11 +136,18 @@ HttpTransport::~HttpTransport() = default;
 
 QString HttpTransport::post(const QString& soapAction, const QString& envelope)
 {
+    return QString::fromUtf8(postUtf8(soapAction, envelope));
+}
+
+QByteArray HttpTransport::postUtf8(const QString& soapAction, const QString& envelope)
+{
     if (!m_curl->handle)
         m_curl->handle.reset(curl_easy_init());
     CURL* curl = m_curl->handle.get();
     curl_easy_reset(curl);
 
+    const QString shownUrl = withoutCredentials(m_settings.url);
+    const QString callDetail = QStringLiteral(" - URL:%1 - SOAPAction:%2").arg(shownUrl, soapAction);
     const QByteArray url = m_settings.url.toUtf8();
     const QByteArray body = envelope.toUtf8();
     const QByteArray actionHeader = "SOAPAction: \"" + soapAction.toUtf8() + '"';
@@ -125,6 +158,9 @@ QString HttpTransport::post(const QString& soapAction, const QString& envelope)
     Reply reply;
     reply.limit = m_settings.maxResponseBytes;
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    // An address of any other scheme ("file://") would read something else as the answer.
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_POST, 1L);
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
@@ -138,7 +174,9 @@ QString HttpTransport::post(const QString& soapAction, const QString& envelope)
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_settings.timeoutMs));
     Activity activity;
     activity.timeoutMs = m_settings.timeoutMs;
+    activity.deadlineMs = m_settings.callDeadlineMs;
     activity.waitHandler = &m_waitHandler;
+    activity.sinceStart.start();
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &watchActivity);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &activity);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -154,20 +192,23 @@ QString HttpTransport::post(const QString& soapAction, const QString& envelope)
     }
 
     CURLcode code = curl_easy_perform(curl);
+    if (activity.pastDeadline)
+        throw core::AppError(callDeadlineText(m_settings.callDeadlineMs,
+                                              QString::fromUtf8(curl_easy_strerror(CURLE_OPERATION_TIMEDOUT)) + callDetail));
     if (activity.timedOut)
         code = CURLE_OPERATION_TIMEDOUT;
     if (reply.tooLarge)
         throw core::AppError(QStringLiteral("Ответ веб-сервиса превышает %1 МБ - URL:%2 - SOAPAction:%3")
                                  .arg(m_settings.maxResponseBytes / (1024 * 1024))
-                                 .arg(m_settings.url, soapAction));
+                                 .arg(shownUrl, soapAction));
     if (code != CURLE_OK)
-        throw core::AppError(QStringLiteral("%1 - URL:%2 - SOAPAction:%3")
-                                 .arg(QString::fromUtf8(curl_easy_strerror(code)), m_settings.url, soapAction));
+        throw core::AppError(networkFailureText(code, QString::fromUtf8(curl_easy_strerror(code)) + callDetail));
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    if (status >= 300 && status != 500)
-        throw core::AppError(QStringLiteral("%1 (%2) - '%3'").arg(reasonPhrase(reply.statusLine)).arg(status).arg(m_settings.url));
-    return toWin1251Repertoire(QString::fromUtf8(reply.body));
+    if (status >= 300 && (status != 500 || !carriesFault(reply.body)))
+        throw core::AppError(httpStatusText(status, QStringLiteral("%1 (%2) - '%3'").arg(reasonPhrase(reply.statusLine)).arg(status).arg(shownUrl)));
+    keepWin1251Repertoire(reply.body);
+    return std::move(reply.body);
 }
 
 }  // namespace exchange

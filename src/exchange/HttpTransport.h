@@ -13,8 +13,11 @@ struct TransportSettings {
     QString proxy;  // empty: a direct connection
     QString proxyUser;
     QString proxyPassword;
-    int timeoutMs = 120000;                          // connecting, sending and receiving each
+    int timeoutMs = 120000;                          // connecting, and then any silence while sending or receiving
     qint64 maxResponseBytes = 512LL * 1024 * 1024;  // a larger answer is refused, not swallowed
+    // The whole call, however busy: a service that trickles a byte now and then never trips the
+    // silence time-out, and must not keep the program waiting without end.
+    qint64 callDeadlineMs = 10LL * 60 * 1000;
 };
 
 // The one HTTP transport of the SOAP calls. Calls never overlap; each is synchronous.
@@ -33,11 +36,17 @@ public:
     // so that a window can repaint its progress text. It must not start another call.
     void setWaitHandler(std::function<void()> handler) { m_waitHandler = std::move(handler); }
 
-    // Posts the envelope (sent as UTF-8) with the SOAP action and returns the response body.
-    // Characters the WIN1251 code page cannot hold come back as "?", as everything the
-    // service sends ends up in the database's code page. An HTTP status of 500 is a normal
-    // answer (it carries the SOAP fault); any other status of 300 or more, and every network
-    // failure, raise core::AppError with the texts the administrators know.
+    // Posts the envelope (sent as UTF-8) with the SOAP action and returns the response body as
+    // UTF-8. Characters the WIN1251 code page cannot hold come back as "?", as everything the
+    // service sends ends up in the database's code page. An HTTP status of 500 that carries a
+    // SOAP fault is a normal answer; any other status of 300 or more, every network failure and
+    // a call past its deadline raise core::AppError: a Russian sentence for the common failures,
+    // then the technical detail on a line of its own. No message ever shows a login or password
+    // written into the address. Only http and https addresses are reached.
+    // The body is held once: a large answer costs about its own size, not a multiple of it.
+    QByteArray postUtf8(const QString& soapAction, const QString& envelope);
+
+    // The same, as text, for answers the caller reads as a whole.
     QString post(const QString& soapAction, const QString& envelope);
 
 private:

@@ -6,7 +6,7 @@ namespace exchange {
 
 ServiceCall::ServiceCall(HttpTransport& transport, const QString& method, const SoapParameters& parameters)
     : m_method(method),
-      m_response(transport.post(soapAction(method), buildEnvelope(method, parameters))),
+      m_response(transport.postUtf8(soapAction(method), buildEnvelope(method, parameters))),
       m_body(m_response.responseBody())
 {
 }

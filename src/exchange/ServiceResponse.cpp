@@ -15,11 +15,14 @@ QString withoutPrefix(const QString& name)
 
 }  // namespace
 
-ServiceResponse::ServiceResponse(const QString& text)
+ServiceResponse::ServiceResponse(const QString& text) : ServiceResponse(text.toUtf8())
 {
-    const QByteArray utf8 = text.toUtf8();
-    const pugi::xml_parse_result result =
-        m_document.load_buffer(utf8.constData(), static_cast<size_t>(utf8.size()), pugi::parse_default, pugi::encoding_utf8);
+}
+
+ServiceResponse::ServiceResponse(QByteArray utf8) : m_text(std::move(utf8))
+{
+    const pugi::xml_parse_result result = m_document.load_buffer_inplace(
+        m_text.data(), static_cast<size_t>(m_text.size()), pugi::parse_default, pugi::encoding_utf8);
     if (!result)
         throw core::AppError(QStringLiteral("Неправильная структура ответа от сервиса!\r\n%1").arg(QString::fromUtf8(result.description())));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -14,6 +15,9 @@ class ServiceResponse {
 public:
     // Throws core::AppError when the text is not XML.
     explicit ServiceResponse(const QString& text);
+    // The answer as the transport gives it (UTF-8). The document is parsed in place in these
+    // bytes, which the response keeps: a large answer is held once, not copied for the parser.
+    explicit ServiceResponse(QByteArray utf8);
     ServiceResponse(const ServiceResponse&) = delete;
     ServiceResponse& operator=(const ServiceResponse&) = delete;
 
@@ -26,6 +30,7 @@ public:
     pugi::xml_node methodResult(const QString& method) const;
 
 private:
+    QByteArray m_text;  // the parsed document's names and values point into it
     pugi::xml_document m_document;
 };
 

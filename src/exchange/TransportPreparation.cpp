@@ -2,8 +2,19 @@
 
 #include "core/AppError.h"
 #include "core/SettingsList.h"
+#include "exchange/ServiceAddress.h"
 
 namespace exchange {
+namespace {
+
+qint64 callDeadlineMs(const core::SettingsList& settings)
+{
+    bool ok = false;
+    const int minutes = settings.value(kServiceCallMinutesKey).trimmed().toInt(&ok);
+    return qint64(ok && minutes > 0 ? minutes : kDefaultServiceCallMinutes) * 60 * 1000;
+}
+
+}  // namespace
 
 void prepareTransport(HttpTransport& transport, const core::SettingsList& settings, const QString& noAddressMessage)
 {
@@ -11,6 +22,10 @@ void prepareTransport(HttpTransport& transport, const core::SettingsList& settin
     prepared.url = settings.value(kServiceAddressKey).trimmed();
     if (prepared.url.isEmpty())
         throw core::AppError(noAddressMessage);
+    if (!isWebAddress(prepared.url))
+        throw core::AppError(QStringLiteral("Адрес веб-сервиса \"%1\" должен начинаться с http:// или https://.")
+                                 .arg(withoutCredentials(prepared.url)));
+    prepared.callDeadlineMs = callDeadlineMs(settings);
     prepared.proxy = settings.value(kServiceProxyKey).trimmed();
     prepared.proxyUser.clear();
     prepared.proxyPassword.clear();

@@ -121,4 +121,13 @@ QByteArray encodeLossy(const QString& text, Codepage page, char replacement)
     return result;
 }
 
+bool canEncode(char32_t codePoint, Codepage page)
+{
+    if (codePoint < 0x80)
+        return true;
+    if (codePoint > 0xFFFF)
+        return false;
+    return reverseTable(page).count(static_cast<char16_t>(codePoint)) != 0;
+}
+
 }  // namespace text

@@ -23,4 +23,7 @@ std::optional<QByteArray> encode(const QString& text, Codepage page = Codepage::
 // Encodes text, replacing every character the page cannot hold by `replacement`.
 QByteArray encodeLossy(const QString& text, Codepage page = Codepage::Win1251, char replacement = '?');
 
+// Whether the code page has a byte for this Unicode code point.
+bool canEncode(char32_t codePoint, Codepage page = Codepage::Win1251);
+
 }  // namespace text

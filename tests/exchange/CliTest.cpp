@@ -53,6 +53,15 @@ protected:
                 QString::fromUtf8(process.readAllStandardError())};
     }
 
+    void execute(const QString& sql)
+    {
+        db::Database database;
+        database.connect(m_db.database().params());
+        db::Statement(database, sql).execute();
+        database.transaction().commit();
+        database.disconnect();
+    }
+
     int count(const QString& sql)
     {
         db::Database database;
@@ -98,6 +107,24 @@ TEST_F(CliTest, AWrongPasswordFailsWithTheLoginMessageAndNeverEchoesThePassword)
     EXPECT_TRUE(run.errors.contains(QStringLiteral("Неправильный пароль для этого пользователя!"))) << run.errors.toStdString();
     EXPECT_FALSE(run.errors.contains(QStringLiteral("Zx81-wrong")));
     EXPECT_EQ(count(QStringLiteral("select count(*) from REQLIST")), 0);
+}
+
+// The password field holds eight characters: a longer password is refused, never compared on
+// its first eight.
+TEST_F(CliTest, APasswordLongerThanTheFieldIsRefusedNotCut)
+{
+    execute(QStringLiteral("update SP_USER set PASSW='12345678' where NAME='admin'"));
+    const Run longer = cli({QStringLiteral("--user"), QStringLiteral("admin"), QStringLiteral("update-references")},
+                           QStringLiteral("12345678-anything"));
+    EXPECT_EQ(longer.exitCode, 1);
+    EXPECT_TRUE(longer.errors.contains(QStringLiteral("Пароль в переменной окружения PARVENOX_PASSWORD длиннее 8 символов")))
+        << longer.errors.toStdString();
+    EXPECT_FALSE(longer.errors.contains(QStringLiteral("anything")));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from REQLIST")), 0);
+
+    const Run exact = cli({QStringLiteral("--user"), QStringLiteral("admin"), QStringLiteral("update-references")},
+                          QStringLiteral("12345678"));
+    EXPECT_EQ(exact.exitCode, 0) << exact.errors.toStdString();
 }
 
 TEST_F(CliTest, AFailedUpdateEndsWithAFailureCode)

@@ -134,7 +134,7 @@ TEST(TransportStatus, A404IsAnErrorAndA500IsReadAsAnAnswer)
     HttpTransport transport;
     transport.setSettings({QString::fromLatin1(missing.url()), {}, {}, {}, 5000});
     EXPECT_EQ(messageOf([&] { transport.post(QStringLiteral("x"), QStringLiteral("<a/>")); }),
-              QStringLiteral("Not Found (404) - '%1'").arg(QString::fromLatin1(missing.url())));
+              QStringLiteral("Веб-сервис ответил ошибкой HTTP 404.\nNot Found (404) - '%1'").arg(QString::fromLatin1(missing.url())));
 
     testsupport::CannedHttpServer fault(500, "Internal Server Error",
                                         "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <stdexcept>
 
 namespace testsupport {
@@ -65,15 +66,36 @@ void CannedHttpServer::serve()
                     break;
             }
         }
-        qsizetype sent = 0;
-        while (sent < m_response.size()) {
-            const ssize_t wrote = write(client, m_response.constData() + sent, static_cast<size_t>(m_response.size() - sent));
-            if (wrote <= 0)
-                break;
-            sent += wrote;
-        }
+        answer(client);
         close(client);
     }
+}
+
+void CannedHttpServer::answer(int client)
+{
+    if (!pause(m_delayMs))
+        return;
+    const int trickle = m_trickleMs;
+    qsizetype sent = 0;
+    while (sent < m_response.size()) {
+        const size_t chunk = trickle > 0 ? 1 : static_cast<size_t>(m_response.size() - sent);
+        const ssize_t wrote = send(client, m_response.constData() + sent, chunk, MSG_NOSIGNAL);
+        if (wrote <= 0)
+            return;
+        sent += wrote;
+        if (trickle > 0 && !pause(trickle))
+            return;
+    }
+}
+
+bool CannedHttpServer::pause(int ms) const
+{
+    for (int waited = 0; waited < ms; waited += 20) {
+        if (m_stop)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return !m_stop;
 }
 
 }  // namespace testsupport

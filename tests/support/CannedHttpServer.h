@@ -16,13 +16,23 @@ public:
 
     QByteArray url() const;
 
+    // A slow service: waits `ms` before answering.
+    void setAnswerDelay(int ms) { m_delayMs = ms; }
+    // A service that never goes quiet yet never finishes: sends its answer one byte every `ms`.
+    void setTrickleInterval(int ms) { m_trickleMs = ms; }
+
 private:
     void serve();
+    void answer(int client);
+    // Sleeps in short steps; false when the server is stopping.
+    bool pause(int ms) const;
 
     int m_listener = -1;
     int m_port = 0;
     QByteArray m_response;
     std::atomic<bool> m_stop{false};
+    std::atomic<int> m_delayMs{0};
+    std::atomic<int> m_trickleMs{0};
     std::thread m_thread;
 };
 
