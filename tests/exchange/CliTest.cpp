@@ -102,10 +102,10 @@ TEST_F(CliTest, TheSettingsFileMayComeFromTheEnvironment)
 
 TEST_F(CliTest, AWrongPasswordFailsWithTheLoginMessageAndNeverEchoesThePassword)
 {
-    const Run run = cli({QStringLiteral("--user"), QStringLiteral("admin"), QStringLiteral("update-references")}, QStringLiteral("Zx81-wrong"));
+    const Run run = cli({QStringLiteral("--user"), QStringLiteral("admin"), QStringLiteral("update-references")}, QStringLiteral("Zx81-bad"));
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.errors.contains(QStringLiteral("Неправильный пароль для этого пользователя!"))) << run.errors.toStdString();
-    EXPECT_FALSE(run.errors.contains(QStringLiteral("Zx81-wrong")));
+    EXPECT_FALSE(run.errors.contains(QStringLiteral("Zx81-bad")));
     EXPECT_EQ(count(QStringLiteral("select count(*) from REQLIST")), 0);
 }
 

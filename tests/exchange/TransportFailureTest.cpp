@@ -148,8 +148,9 @@ TEST(TransportAddress, OnlyHttpAndHttpsAddressesArePreparedAndTheRefusalHidesCre
         }
         EXPECT_EQ(message.isEmpty(), c.accepted) << c.address << ": " << message.toStdString();
         EXPECT_FALSE(message.contains(kSecret)) << message.toStdString();
-        if (!c.accepted)
+        if (!c.accepted) {
             EXPECT_TRUE(message.endsWith(QStringLiteral("должен начинаться с http:// или https://."))) << message.toStdString();
+        }
     }
 }
 

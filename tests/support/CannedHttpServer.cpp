@@ -76,9 +76,11 @@ void CannedHttpServer::answer(int client)
     if (!pause(m_delayMs))
         return;
     const int trickle = m_trickleMs;
+    const qsizetype head = m_response.indexOf("\r\n\r\n") + 4;
     qsizetype sent = 0;
     while (sent < m_response.size()) {
-        const size_t chunk = trickle > 0 ? 1 : static_cast<size_t>(m_response.size() - sent);
+        // The head goes at once, the body byte by byte when trickling.
+        const size_t chunk = trickle > 0 && sent >= head ? 1 : static_cast<size_t>((trickle > 0 ? head : m_response.size()) - sent);
         const ssize_t wrote = send(client, m_response.constData() + sent, chunk, MSG_NOSIGNAL);
         if (wrote <= 0)
             return;

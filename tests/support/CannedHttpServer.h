@@ -18,7 +18,8 @@ public:
 
     // A slow service: waits `ms` before answering.
     void setAnswerDelay(int ms) { m_delayMs = ms; }
-    // A service that never goes quiet yet never finishes: sends its answer one byte every `ms`.
+    // A service that never goes quiet yet hardly ever finishes: sends the head of its answer,
+    // then the body one byte every `ms`.
     void setTrickleInterval(int ms) { m_trickleMs = ms; }
 
 private:
