@@ -89,10 +89,12 @@ void reportMainWindow(core::DataModule& module, core::Prompts& prompts)
 }
 
 // The requests window: its first-show work, then the program runs until it is closed.
-int runRequestsWindow(core::DataModule& module)
+int runRequestsWindow(core::DataModule& module, ui::QtStartupDialogs& dialogs)
 {
     ui::RequestsWindow window(module);
     ui::bindDepartmentExchange(window);
+    // The start-up reference update and the register check run while the splash is on screen.
+    dialogs.closeSplashAtFirstShow(window);
     module.setRequestsWindowVisible([&window] { return window.isVisible(); });
     bool created = false;
     try {
@@ -137,14 +139,16 @@ int main(int argc, char** argv)
     } catch (const std::exception& error) {
         module.errorHandler().handle(error);
     }
-    dialogs.closeSplash();
     int result = 0;
     if (!module.terminationRequested() && module.database().isConnected() && !module.state().startingUp) {
-        if (module.chooseMainWindow() == core::MainWindowKind::Requests)
-            result = runRequestsWindow(module);
-        else
+        if (module.chooseMainWindow() == core::MainWindowKind::Requests) {
+            result = runRequestsWindow(module, dialogs);
+        } else {
+            dialogs.closeSplash();
             reportMainWindow(module, prompts);
+        }
     }
+    dialogs.closeSplash();  // a start-up that ended before any main window was shown
     module.setTerminating(true);
     return result;
 }

@@ -190,7 +190,9 @@ void DataModule::reopenReferences()
         throw AppError(QStringLiteral("Версия программы \"Quendal\" должна быть не ниже 13.1.1.290."));
     }
     reloadSettings(m_database, m_settings);
-    m_state.certificateSerial = m_settings.value(core::setting::kCertificateSerial);
+    const QString storedSerial = m_settings.value(core::setting::kCertificateSerial);
+    m_state.certificateSerial = m_state.runCertificateSerial.isEmpty() ? storedSerial : m_state.runCertificateSerial;
+    m_referenceListeners.notify();
 }
 
 void DataModule::reopenDbFields()

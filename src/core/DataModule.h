@@ -5,6 +5,7 @@
 #include "core/FieldCaptions.h"
 #include "core/Journal.h"
 #include "core/MainWindowChoice.h"
+#include "core/ReferenceListeners.h"
 #include "core/ReferenceQueries.h"
 #include "core/RunState.h"
 #include "core/SettingsList.h"
@@ -73,8 +74,11 @@ public:
     QString siblingDatabasePath() const;
     // The path dialog; on OK the path is stored in the settings file. True on OK.
     bool chooseDatabasePath(const QString& defaultPath);
-    // Reopens the shared references and the caption tables and reloads the settings list.
+    // Reopens the shared references and the caption tables and reloads the settings list, then
+    // tells the reference listeners.
     void reopenReferences();
+    // Whoever builds something from the references listens here for their reopening.
+    ReferenceListeners& referenceListeners() { return m_referenceListeners; }
     // Reopens fieldCaptionsQuery and rebuilds the captions from it.
     void reopenDbFields();
     // The schema upgrade check for administrators: the upgrade file, the version prompt and the
@@ -116,6 +120,7 @@ private:
     QStringList m_ltypeCodes;
     QStringList m_visaTexts;
     AppErrorHandler m_errorHandler;
+    ReferenceListeners m_referenceListeners;
 
     StartArgument m_startArgument = StartArgument::None;
     bool m_terminationRequested = false;

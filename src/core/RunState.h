@@ -15,7 +15,10 @@ struct RunState {
     QString institutionName;
     bool readOnlyDatabase = false;  // the database is older than the program: windows do not edit
     bool startingUp = false;        // start-up (or a main window's first show) is running
-    QString certificateSerial;             // serial text of the default signing certificate
+    QString certificateSerial;      // serial text of the default signing certificate
+    // A certificate taken for this run alone and never stored (the command line's upload takes
+    // the store's only certificate): it stays the default when the settings are read again.
+    QString runCertificateSerial;
 
     bool hasRegisterAccess() const { return registerAccess.startsWith(QLatin1Char('+')); }
     bool isAdministrator() const { return role == QLatin1String("a"); }

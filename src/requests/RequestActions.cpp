@@ -10,6 +10,7 @@ RequestActions actionStates(const ActionInputs& in)
     const bool listed = !in.empty;
     const bool writable = !in.readOnly;
     const bool creatable = in.institutionKnown && writable;
+    const bool exchanging = listed && exchangeCommandsEnabled(in.referenceUpdatesOff, in.readOnly);
     RequestActions a;
     a.print = {listed, true};
     a.del = {listed && writable, true};
@@ -18,8 +19,8 @@ RequestActions actionStates(const ActionInputs& in)
     a.newRequest = {creatable, true};
     a.copy = {creatable && listed, true};
     a.loadAccepted = {creatable, admin};
-    a.upload = {listed && writable, admin};
-    a.common = {listed && writable, admin};
+    a.upload = {exchanging, admin};
+    a.common = {exchanging, admin};
     a.calcByReg = {creatable, true};
     a.loadReq = {true, admin && writable};
     a.changeBase = {true, admin};

@@ -20,10 +20,13 @@ struct ActionInputs {
     bool institutionKnown = false;  // the user works for an institution
     QString role;                   // "a", "b", "v"
     bool registerAccess = false;    // the user's register rights begin with "+"
+    bool referenceUpdatesOff = false;  // "Не обновлять справочники" is ticked
 };
 
 // The states of the window's commands by the list and the user's rights. The reference update
-// is not among them: its state follows "Не обновлять справочники" alone.
+// is not among them: its state follows "Не обновлять справочники" alone. The summary and the
+// upload run the reference update first, so they stay closed while the user has switched the
+// updates off.
 struct RequestActions {
     ActionState print;         // "&Печать..."
     ActionState del;           // "&Удалить"

@@ -17,6 +17,7 @@
 #include "ui/core/UserEditDialog.h"
 #include "core/SettingKeys.h"
 #include "support/LoggedInModule.h"
+#include "ui/requests/RequestsWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 // The start-up and user dialogs driven the way a user drives them, on the offscreen platform,
@@ -42,8 +44,12 @@ private slots:
     void userEditorFollowsTheAdministratorBox();
     void startUpRunsThroughTheRealWindows();
     void settingsDialogHidesTheServicePasswordUntilAsked();
+    void splashStaysUntilTheMainWindowIsShown();
 
 private:
+    // The data module's start-up through the real dialogs: the offered database, the doctor's login.
+    void openAsDoctor(core::DataModule& module);
+
     std::unique_ptr<testsupport::TestDatabase> m_db;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<core::UserRegistry> m_registry;
@@ -173,7 +179,17 @@ void CoreDialogsTest::startUpRunsThroughTheRealWindows()
     ui::QtStartupDialogs dialogs(m_prompts, *m_registry);
     files::SilentReferenceFilesLoad referenceFiles;
     core::DataModule module(m_prompts, dialogs, paths, *m_registry, referenceFiles);
+    openAsDoctor(module);
 
+    QCOMPARE(core::readIniValue(paths.settingsFile, QStringLiteral("DataBasePath")), m_db->path());
+    QCOMPARE(module.state().userName, QStringLiteral("v"));
+    QVERIFY(!module.state().startingUp);
+    QCOMPARE(module.chooseMainWindow(), core::MainWindowKind::Requests);
+    dialogs.closeSplash();
+}
+
+void CoreDialogsTest::openAsDoctor(core::DataModule& module)
+{
     // The user accepts the offered database, then logs in as the doctor.
     bool splashWasShown = false;
     QTimer driver;
@@ -193,11 +209,40 @@ void CoreDialogsTest::startUpRunsThroughTheRealWindows()
     driver.stop();
 
     QVERIFY(splashWasShown);
-    QCOMPARE(core::readIniValue(paths.settingsFile, QStringLiteral("DataBasePath")), m_db->path());
-    QCOMPARE(module.state().userName, QStringLiteral("v"));
-    QVERIFY(!module.state().startingUp);
-    QCOMPARE(module.chooseMainWindow(), core::MainWindowKind::Requests);
-    dialogs.closeSplash();
+}
+
+// The splash stays through the requests window's first-show work (the start-up reference update,
+// the register check) and goes when the window appears.
+void CoreDialogsTest::splashStaysUntilTheMainWindowIsShown()
+{
+    core::AppPaths paths;
+    paths.settingsFile = m_dir->filePath(QStringLiteral("Parvenox.ini"));
+    paths.siblingSettingsFile = m_dir->filePath(QStringLiteral("QUENDAL.INI"));
+    paths.siblingDefaultDatabase = m_db->path();
+    ui::QtStartupDialogs dialogs(m_prompts, *m_registry);
+    files::SilentReferenceFilesLoad referenceFiles;
+    core::DataModule module(m_prompts, dialogs, paths, *m_registry, referenceFiles);
+    openAsDoctor(module);
+    QVERIFY(dialogs.splash());
+
+    ui::RequestsWindow window(module);
+    window.setTextLinesViewer([](const QString&, const QString&, const QStringList&) {});
+    dialogs.closeSplashAtFirstShow(window);
+    bool splashDuringUpdate = false;
+    window.setReferenceUpdate([&](bool) {
+        splashDuringUpdate = dialogs.splash() != nullptr;
+        return true;
+    });
+    QVERIFY(window.startUp());
+    QVERIFY(splashDuringUpdate);
+    QVERIFY(dialogs.splash());
+
+    window.show();
+    QVERIFY(!dialogs.splash());
+    const QWidgetList shown = QApplication::topLevelWidgets();
+    QVERIFY(std::none_of(shown.begin(), shown.end(), [](const QWidget* widget) {
+        return widget->objectName() == QLatin1String("SplashScreen") && widget->isVisible();
+    }));
 }
 
 void CoreDialogsTest::settingsDialogHidesTheServicePasswordUntilAsked()

@@ -4,11 +4,13 @@
 
 #include "core/grid/CellStyle.h"
 #include "core/grid/DatasetModel.h"
+#include "exchange/HttpTransport.h"
 #include "requests/RequestLinesColumns.h"
 #include "support/LoggedInModule.h"
 #include "support/RequestSeed.h"
 #include "support/ScriptedRequestDialogs.h"
 #include "support/TestDatabase.h"
+#include "ui/exchange/UploadCommand.h"
 #include "ui/requests/LinesGrid.h"
 #include "ui/requests/LinesView.h"
 #include "ui/requests/RequestsWindow.h"
@@ -67,10 +69,17 @@ private slots:
     void manualThatIsMissingIsReported();
     void doctorCreatesCopiesEditsAndDeletesRequests();
     void approvedRequestRefusesReasonEditing();
+    void summaryAndUploadStayClosedWhileReferenceUpdatesAreOff();
+    void reasonColumnFollowsTheReopenedReferences();
+    void refusedReasonKeepsTheLineInEdit();
+    void everyReferenceUpdateOfTheWindowRefreshesThePeriods();
 
 private:
     std::unique_ptr<ui::RequestsWindow> open(const char* user);
     void seedRequests();
+    // Starts editing the reason of the current request's line of medicine `reqId`, answering
+    // the question about the period's summary; the drop-down editor.
+    QComboBox* editReason(ui::RequestsWindow& window, int reqId);
 
     std::unique_ptr<testsupport::TestDatabase> m_db;
     std::unique_ptr<testsupport::LoggedInModule> m_login;
@@ -479,6 +488,161 @@ void RequestsWindowTest::approvedRequestRefusesReasonEditing()
     QVERIFY(!grid.isEditing());
     QCOMPARE(m_login->prompts().last().text,
              QStringLiteral("Эту заявку редактировать нельзя, так как она уже была утверждена Департаментом!"));
+}
+
+QComboBox* RequestsWindowTest::editReason(ui::RequestsWindow& window, int reqId)
+{
+    ui::LinesGrid& grid = *window.linesView().linesGrid;
+    const int row = grid.gridModel().findRow(QStringLiteral("REQID"), reqId);
+    grid.setCurrentIndex(grid.gridModel().index(row, columnOf(grid, QStringLiteral("REASON"))));
+    grid.setFocus();
+    m_login->prompts().answer(core::PromptButton::Yes);  // the period already has its summary
+    QTest::keyClick(&grid, Qt::Key_F2);
+    return grid.isEditing() ? grid.findChild<QComboBox*>(QStringLiteral("gridLookupEditor")) : nullptr;
+}
+
+// The summary and the upload run the reference update first: they stay closed while the user
+// has switched the updates off, however often the list is read again.
+void RequestsWindowTest::summaryAndUploadStayClosedWhileReferenceUpdatesAreOff()
+{
+    auto window = open("admin");
+    window->action(QStringLiteral("aNotLoadSprav"))->trigger();
+    QVERIFY(window->startUp());
+    QVERIFY(window->requestCount() > 0);
+    const auto exchangeEnabled = [&window] {
+        return window->action(QStringLiteral("aCommon"))->isEnabled() || window->action(QStringLiteral("aUpload"))->isEnabled();
+    };
+    QVERIFY(!exchangeEnabled());
+    window->action(QStringLiteral("aRefresh"))->trigger();
+    QVERIFY(!exchangeEnabled());
+    QVERIFY(window->sourceFilter().setKey(QStringLiteral("2")));
+    QVERIFY(!exchangeEnabled());
+
+    window->action(QStringLiteral("aNotLoadSprav"))->trigger();
+    QVERIFY(window->action(QStringLiteral("aCommon"))->isEnabled());
+    QVERIFY(window->action(QStringLiteral("aUpload"))->isEnabled());
+    window->action(QStringLiteral("aRefresh"))->trigger();
+    QVERIFY(window->action(QStringLiteral("aCommon"))->isEnabled());
+}
+
+// On a first run the reasons come with the start-up reference update, after the window was
+// built; later updates rename them. The reason column offers and shows what the reference holds.
+void RequestsWindowTest::reasonColumnFollowsTheReopenedReferences()
+{
+    db::Database& database = m_db->database();
+    requestseed::exec(database, QStringLiteral("update SP_REQREASON set DEL='+'"));
+    requestseed::exec(database, QStringLiteral("update REQUEST_LS set REASON=2 where REQUESTID=1 and REQID=4"));
+    auto window = open("vrach");
+    core::DataModule& module = m_login->module();
+    window->setReferenceUpdate([&](bool) {
+        requestseed::exec(database, QStringLiteral("update SP_REQREASON set DEL='-'"));
+        requestseed::exec(database, QStringLiteral("insert into SP_REQREASON (ID, NAME, DEL) values (50, 'решение врачебной комиссии', '-')"));
+        module.reopenReferences();
+        return true;
+    });
+    const ui::LinesGrid& grid = *window->linesView().linesGrid;
+    const int reasonColumn = columnOf(grid, QStringLiteral("REASON"));
+    QCOMPARE(grid.gridModel().column(reasonColumn).lookup->size(), 0);  // built before the update
+
+    QVERIFY(window->startUp());
+    window->show();
+    const core::grid::LookupList& offered = *grid.gridModel().column(reasonColumn).lookup;
+    QVERIFY(offered.size() >= 4);
+    QCOMPARE(offered.textOf(50), QStringLiteral("решение врачебной комиссии"));
+    QVERIFY(window->selectRequest(1));
+    QTRY_COMPARE(window->linesView().lineCount(), 18);
+    const int line = grid.gridModel().findRow(QStringLiteral("REQID"), 4);
+    QCOMPARE(grid.gridModel().cellText(line, reasonColumn), QStringLiteral("изменение схемы лечения"));
+
+    // A rename and a removal reach the open grid with the next reopening.
+    requestseed::exec(database, QStringLiteral("update SP_REQREASON set NAME='смена схемы лечения' where ID=2"));
+    requestseed::exec(database, QStringLiteral("update SP_REQREASON set DEL='+' where ID=50"));
+    module.reopenReferences();
+    QCOMPARE(grid.gridModel().cellText(line, reasonColumn), QStringLiteral("смена схемы лечения"));
+    QComboBox* editor = editReason(*window, 4);
+    QVERIFY(editor);
+    QCOMPARE(editor->findText(QStringLiteral("смена схемы лечения")), 1);
+    QCOMPARE(editor->findText(QStringLiteral("решение врачебной комиссии")), -1);
+}
+
+// A reason the database refuses leaves the line in edit with the refusal shown; the user then
+// picks another reason, which is saved.
+void RequestsWindowTest::refusedReasonKeepsTheLineInEdit()
+{
+    db::Database& database = m_db->database();
+    requestseed::exec(database, QStringLiteral("alter table REQUEST_LS add constraint CHK_LINE_REASON check (REASON is distinct from 3)"));
+    requestseed::exec(database, QStringLiteral("insert into DB_CHECKS (NAME, DESCR) values ('CHK_LINE_REASON', 'Это обоснование здесь не допускается')"));
+    const auto storedReason = [&database] {
+        return requestseed::scalar(database, QStringLiteral("select REASON from REQUEST_LS where REQUESTID=1 and REQID=4"));
+    };
+    auto window = open("vrach");
+    QVERIFY(window->startUp());
+    window->show();
+    QVERIFY(window->selectRequest(1));
+    QTRY_COMPARE(window->linesView().lineCount(), 18);
+    ui::LinesGrid& grid = *window->linesView().linesGrid;
+    testsupport::ScriptedPrompts& prompts = m_login->prompts();
+
+    QComboBox* editor = editReason(*window, 4);
+    QVERIFY(editor);
+    editor->setCurrentIndex(2);
+    emit editor->activated(2);  // "новый пациент и изменение схемы лечения", reason 3
+    QCOMPARE(prompts.last().text, QStringLiteral("Это обоснование здесь не допускается!"));
+    QVERIFY(grid.isEditing());
+    QCOMPARE(grid.findChild<QComboBox*>(QStringLiteral("gridLookupEditor")), editor);
+    QCOMPARE(editor->currentIndex(), 2);
+    QVERIFY(storedReason().isNull());
+
+    // Leaving with the same choice keeps the line in edit without repeating the refusal.
+    const qsizetype shown = prompts.texts().size();
+    emit editor->activated(2);
+    QVERIFY(grid.isEditing());
+    QCOMPARE(prompts.texts().size(), shown);
+
+    editor->setCurrentIndex(1);
+    emit editor->activated(1);
+    QVERIFY(!grid.isEditing());
+    QCOMPARE(storedReason().toInt(), 2);
+}
+
+// Every reference update the window runs may bring other actual periods: the information panel
+// shows them after the update, whichever command ran it.
+void RequestsWindowTest::everyReferenceUpdateOfTheWindowRefreshesThePeriods()
+{
+    db::Database& database = m_db->database();
+    auto window = open("admin");
+    auto scripted = std::make_unique<ScriptedRequestDialogs>();
+    ScriptedRequestDialogs& dialogs = *scripted;
+    window->setRequestDialogs(std::move(scripted));
+    exchange::HttpTransport transport;
+    ui::bindUpload(*window, transport);
+    QVERIFY(window->startUp());
+    const QString open = window->periodInformation();
+    QVERIFY(open.startsWith(QStringLiteral("Идёт приём заявок: федеральная за 2027 год")));
+    const QString closed = QStringLiteral("Идёт приём заявок: федеральная приём закрыт");
+    const QVariant federalPeriods =
+        requestseed::scalar(database, QStringLiteral("select FVALUE from SPARAMS where FIDENT='ActualDate_Req_Fed'"));
+    core::DataModule& module = m_login->module();
+    // The Department closes or reopens the federal period; the update reports `reached`.
+    const auto updateSetting = [&](const QVariant& periods, bool reached) {
+        window->setReferenceUpdate([&database, &module, periods, reached](bool) {
+            requestseed::exec(database, QStringLiteral("update SPARAMS set FVALUE=:V where FIDENT='ActualDate_Req_Fed'"),
+                              {{QStringLiteral("V"), periods}});
+            module.reopenReferences();
+            return reached;
+        });
+    };
+
+    QVERIFY(window->selectRequest(3));
+    updateSetting(QString(), false);
+    window->action(QStringLiteral("aUpload"))->trigger();
+    QCOMPARE(m_login->prompts().last().text, QStringLiteral("Выгрузка заявки отменена!"));
+    QVERIFY(window->periodInformation().startsWith(closed));
+
+    updateSetting(federalPeriods, true);
+    dialogs.answerSource(0);  // the user cancels the summary after the update
+    window->action(QStringLiteral("aCommon"))->trigger();
+    QCOMPARE(window->periodInformation(), open);
 }
 
 QTEST_MAIN(RequestsWindowTest)

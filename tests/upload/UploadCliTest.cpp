@@ -2,6 +2,7 @@
 #include "db/Statement.h"
 #include "support/DepartmentService.h"
 #include "support/TestDatabase.h"
+#include "SignatureTestSupport.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,51 +15,104 @@
 namespace {
 
 // parvenox-cli upload-summary as a scheduler runs it: the administrator's password in the
-// environment, the summary of the demo's actual federal version already formed.
-TEST(UploadCliTest, UploadSummaryWithoutSignatureMarksTheVersionSent)
-{
-    testsupport::DepartmentService service;
-    testsupport::TestDatabase db(testsupport::TestDatabase::Kind::Demo);
-    QTemporaryDir dir;
-    const QString settingsFile = dir.filePath(QStringLiteral("Parvenox.ini"));
-    core::writeIniValue(settingsFile, QStringLiteral("DataBasePath"), db.path());
-    core::writeIniValue(settingsFile, QStringLiteral("MY"), dir.filePath(QStringLiteral("certs")), QStringLiteral("Certificates"));
-    const auto exec = [&db](const QString& sql, db::Statement::Bindings bindings) {
-        db::Statement statement(db.database(), sql);
+// environment, the summary of the demo's actual federal version already formed, the personal
+// store in a folder of the run and no default certificate in the settings.
+class UploadCliTest : public ::testing::Test {
+protected:
+    UploadCliTest()
+    {
+        core::writeIniValue(settingsFile(), QStringLiteral("DataBasePath"), m_db.path());
+        core::writeIniValue(settingsFile(), QStringLiteral("MY"), certificateFolder(), QStringLiteral("Certificates"));
+        exec(QStringLiteral("update SPARAMS set FVALUE=:URL where FIDENT='Stavrel-ServiceAdress'"),
+             {{QStringLiteral("URL"), m_service.url()}});
+        exec(QStringLiteral("insert into REQUEST (ID, NAME, DATE_REQ, DATE_VER, LTYPE, USERID, COMMON, LPU) "
+                            "values (7, 'Итоговая', '2027-01-01', '2026-12-01', 1, 'admin', '+', '0101001')"), {});
+        exec(QStringLiteral("insert into REQUEST_LS (REQUESTID, REQID, KO, REASON) values (7, 4, 2.5, 1)"), {});
+        m_db.database().transaction().commit();
+        m_db.database().disconnect();  // the embedded engine lets one process at a time use the file
+    }
+
+    QString settingsFile() const { return m_dir.filePath(QStringLiteral("Parvenox.ini")); }
+    QString certificateFolder() const { return m_dir.filePath(QStringLiteral("certs")); }
+
+    void exec(const QString& sql, db::Statement::Bindings bindings)
+    {
+        db::Statement statement(m_db.database(), sql);
         statement.bind(bindings);
         statement.execute();
-    };
-    exec(QStringLiteral("update SPARAMS set FVALUE=:URL where FIDENT='Stavrel-ServiceAdress'"), {{QStringLiteral("URL"), service.url()}});
-    exec(QStringLiteral("insert into REQUEST (ID, NAME, DATE_REQ, DATE_VER, LTYPE, USERID, COMMON, LPU) "
-                        "values (7, 'Итоговая', '2027-01-01', '2026-12-01', 1, 'admin', '+', '0101001')"), {});
-    exec(QStringLiteral("insert into REQUEST_LS (REQUESTID, REQID, KO, REASON) values (7, 4, 2.5, 1)"), {});
-    db.database().transaction().commit();
-    db.database().disconnect();  // the embedded engine lets one process at a time use the file
+    }
 
-    QProcess cli;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PARVENOX_PASSWORD"), QStringLiteral("admin"));
-    cli.setProcessEnvironment(environment);
-    cli.start(QStringLiteral(PARVENOX_CLI_EXE),
-              {QStringLiteral("--ini"), settingsFile, QStringLiteral("--user"), QStringLiteral("admin"),
-               QStringLiteral("upload-summary"), QStringLiteral("--request"), QStringLiteral("7"), QStringLiteral("--no-sign"),
-               QStringLiteral("--yes-unsent-register")});
-    ASSERT_TRUE(cli.waitForFinished(120000));
-    const QString errors = QString::fromUtf8(cli.readAllStandardError());
-    EXPECT_EQ(cli.exitCode(), 0) << errors.toStdString();
+    // Runs the upload of summary 7 with the extra arguments; its standard error.
+    QString runUpload(const QStringList& extra)
+    {
+        QProcess cli;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PARVENOX_PASSWORD"), QStringLiteral("admin"));
+        cli.setProcessEnvironment(environment);
+        cli.start(QStringLiteral(PARVENOX_CLI_EXE),
+                  QStringList{QStringLiteral("--ini"), settingsFile(), QStringLiteral("--user"), QStringLiteral("admin"),
+                              QStringLiteral("upload-summary"), QStringLiteral("--request"), QStringLiteral("7"),
+                              QStringLiteral("--yes-unsent-register")}
+                      + extra);
+        EXPECT_TRUE(cli.waitForFinished(120000));
+        const QString errors = QString::fromUtf8(cli.readAllStandardError());
+        EXPECT_EQ(cli.exitCode(), 0) << errors.toStdString();
+        return errors;
+    }
+
+    // The one upload the stand-in received.
+    QJsonObject received()
+    {
+        const QJsonArray uploads = QJsonDocument::fromJson(m_service.operate({QStringLiteral("received")}).toUtf8())
+                                       .object()
+                                       .value(QStringLiteral("uploads"))
+                                       .toArray();
+        EXPECT_EQ(uploads.size(), 1);
+        return uploads.at(0).toObject();
+    }
+
+    bool summarySent()
+    {
+        db::Database check;
+        check.connect(m_db.database().params());
+        db::Statement sentAt(check, QStringLiteral("select TS_SEND from REQUEST where ID=7"));
+        return sentAt.scalar().isValid();
+    }
+
+    testsupport::DepartmentService m_service;
+    testsupport::TestDatabase m_db{testsupport::TestDatabase::Kind::Demo};
+    QTemporaryDir m_dir;
+};
+
+TEST_F(UploadCliTest, UploadSummaryWithoutSignatureMarksTheVersionSent)
+{
+    const QString errors = runUpload({QStringLiteral("--no-sign")});
     EXPECT_TRUE(errors.contains(QStringLiteral("Выгрузка заявки в Департамент закончена успешно."))) << errors.toStdString();
 
-    const QJsonArray uploads =
-        QJsonDocument::fromJson(service.operate({QStringLiteral("received")}).toUtf8()).object().value(QStringLiteral("uploads")).toArray();
-    ASSERT_EQ(uploads.size(), 1);
-    const QJsonObject sent = uploads.at(0).toObject();
+    const QJsonObject sent = received();
     EXPECT_TRUE(sent.value(QStringLiteral("files")).toArray().isEmpty());
     EXPECT_EQ(sent.value(QStringLiteral("lines")).toArray().at(0).toObject().value(QStringLiteral("ko")).toString(), QStringLiteral("2.5"));
+    EXPECT_TRUE(summarySent());
+}
 
-    db::Database check;
-    check.connect(db.database().params());
-    db::Statement sentAt(check, QStringLiteral("select TS_SEND from REQUEST where ID=7"));
-    EXPECT_TRUE(sentAt.scalar().isValid());
+// Without a default certificate in the settings the store's only certificate signs, although the
+// reference update that comes first reads the settings again.
+TEST_F(UploadCliTest, TheStoresOnlyCertificateSignsTheSummary)
+{
+    const QString owner = QStringLiteral("Главный врач Тестовый");
+    signaturetest::makeCertificate(certificateFolder(), owner);
+
+    const QString errors = runUpload({});
+    EXPECT_TRUE(errors.contains(QStringLiteral("Выгрузка заявки в Департамент закончена успешно."))) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("(подписано ЭП ") + owner + QStringLiteral(")."))) << errors.toStdString();
+
+    const QJsonArray files = received().value(QStringLiteral("files")).toArray();
+    ASSERT_EQ(files.size(), 1);
+    const QByteArray signature =
+        QByteArray::fromBase64(files.at(0).toObject().value(QStringLiteral("sign_base64")).toString().toLatin1());
+    const signaturetest::OpenSslVerdict verdict = signaturetest::verifyWithOpenSsl(signature, "4=2.5", false);
+    EXPECT_EQ(verdict.exitCode, 0) << verdict.output.toStdString();
+    EXPECT_TRUE(summarySent());
 }
 
 }  // namespace

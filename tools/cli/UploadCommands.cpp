@@ -35,7 +35,10 @@ void takeSigningCertificate(core::RunState& state, exchange::signature::Certific
                                       "Укажите сертификат по умолчанию в параметрах программы или выгрузите заявку без "
                                       "подписи (--no-sign).")
                            .arg(serials.size()));
-    state.certificateSerial = serials.first();
+    // The reference update that precedes the upload reads the settings again: the run's own
+    // choice must outlive it.
+    state.runCertificateSerial = serials.first();
+    state.certificateSerial = state.runCertificateSerial;
 }
 
 int uploadSummary(CliSession& session, const UploadFlags& flags)

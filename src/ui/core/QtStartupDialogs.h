@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class QWidget;
+
 namespace core {
 class Prompts;
 class UserRegistry;
@@ -22,6 +24,11 @@ public:
     std::optional<QString> chooseDatabasePath(const QString& defaultPath) override;
     void showSplash() override;
     void closeSplash() override;
+    // Leaves the splash on screen through the main window's first-show work and closes it when
+    // `window` is shown for the first time.
+    void closeSplashAtFirstShow(QWidget& window);
+    // The splash window while it is on screen, else null.
+    QWidget* splash() const;
     QString login(core::LoginService& login) override;
 
 private:

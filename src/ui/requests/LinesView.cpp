@@ -24,12 +24,12 @@ namespace {
 
 const QString kAll = QStringLiteral("0");
 
-std::shared_ptr<core::grid::LookupList> reasonList(core::DataModule& module)
+core::grid::LookupList reasonList(core::DataModule& module)
 {
-    auto reasons = std::make_shared<core::grid::LookupList>();
+    core::grid::LookupList reasons;
     const db::Dataset& rows = module.queries().requestReasons.data();
     for (int row = 0; row < rows.rowCount(); ++row)
-        reasons->append(rows.value(row, 0), rows.value(row, 1).toString());
+        reasons.append(rows.value(row, 0), rows.value(row, 1).toString());
     return reasons;
 }
 
@@ -39,13 +39,14 @@ LinesView::LinesView(core::DataModule& module, QWidget* parent)
     : QWidget(parent),
       m_module(module),
       m_lines(module.database(), module.state().institutionId),
-      m_state(std::make_shared<requests::LinesState>())
+      m_state(std::make_shared<requests::LinesState>()),
+      m_reasons(std::make_shared<core::grid::LookupList>(reasonList(module)))
 {
     buildFilterBar();
     linesGrid = new LinesGrid(this);
     linesGrid->setObjectName(QStringLiteral("gMain"));
     linesGrid->setQuery(&m_lines.query());
-    linesGrid->setColumns(requests::requestLinesColumns(reasonList(module)));
+    linesGrid->setColumns(requests::requestLinesColumns(m_reasons));
     setUpEditing();
     linesGrid->gridModel().setIcon(requests::kLineFilesIcon, style()->standardIcon(QStyle::SP_FileIcon));
     showRelease(false, 0);
@@ -62,6 +63,9 @@ LinesView::LinesView(core::DataModule& module, QWidget* parent)
     m_loadTimer.setInterval(kLoadDelayMs);
     m_loadTimer.setSingleShot(true);
     connect(&m_loadTimer, &QTimer::timeout, this, [this] { guarded([this] { loadLines(); }); });
+    // The start-up reference update, the command and the dialogs all bring new or renamed
+    // reasons after this view was built.
+    m_referencesReopened = module.referenceListeners().listen([this] { refreshReasons(); });
 }
 
 LinesView::~LinesView() = default;
@@ -124,7 +128,9 @@ void LinesView::setUpEditing()
         try {
             saveReason(row, value);
         } catch (const std::exception& error) {
+            // The line stays in edit with the user's choice until it is corrected or cancelled.
             m_module.errorHandler().handle(error);
+            linesGrid->refuseCommit();
             throw EditRefused();
         }
     };
@@ -197,6 +203,12 @@ void LinesView::fillGroups()
         groupFilter->addKeyed(groups.value(row, QStringLiteral("NAME")).toString(),
                           groups.value(row, QStringLiteral("ID")).toString());
     groupFilter->setKey(kAll);
+}
+
+void LinesView::refreshReasons()
+{
+    *m_reasons = reasonList(m_module);
+    linesGrid->gridModel().refreshAll();  // the names shown in the reason column
 }
 
 requests::LineFilter LinesView::filter() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ReferenceListeners.h"
 #include "requests/LineFilter.h"
 #include "requests/RequestContext.h"
 #include "requests/RequestLines.h"
@@ -23,6 +24,7 @@ class DataModule;
 
 namespace core::grid {
 class GridRow;
+class LookupList;
 }
 
 namespace ui {
@@ -51,6 +53,9 @@ public:
 
     // Fills the group filter from the group reference.
     void fillGroups();
+    // Rebuilds the reasons the reason column offers and shows from the reason reference; runs
+    // whenever the data module reopens the references.
+    void refreshReasons();
     // The selected request changed: the line load follows once the timer fires.
     void requestChanged();
     // The line load: the lines of the request selected now, with the filters.
@@ -105,6 +110,8 @@ private:
     requests::RequestLines m_lines;
     std::shared_ptr<requests::LinesState> m_state;
     std::function<std::optional<requests::RequestRow>()> m_requestSource;
+    std::shared_ptr<core::grid::LookupList> m_reasons;  // shared with the reason column
+    core::ReferenceListeners::Subscription m_referencesReopened;
 };
 
 }  // namespace ui

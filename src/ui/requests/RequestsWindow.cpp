@@ -338,7 +338,7 @@ void RequestsWindow::runStartupReferenceUpdate()
         qInfo().noquote() << "Обновление справочников при запуске пропущено: обмен с Департаментом не подключён.";
         return;
     }
-    if (m_referenceUpdate(true))
+    if (runReferenceUpdate(true))
         m_module.prompts().info(QStringLiteral("Обновление справочников программы через интранет закончено."));
 }
 
@@ -448,7 +448,7 @@ requests::RequestContext RequestsWindow::context()
     return {m_module.database(), m_module.state(), m_module.settings(), m_module.prompts()};
 }
 
-void RequestsWindow::updateActions()
+requests::ActionInputs RequestsWindow::actionInputs() const
 {
     const core::RunState& state = m_module.state();
     requests::ActionInputs inputs;
@@ -457,7 +457,14 @@ void RequestsWindow::updateActions()
     inputs.institutionKnown = !state.institutionId.isEmpty();
     inputs.role = state.role;
     inputs.registerAccess = state.hasRegisterAccess();
-    const requests::RequestActions states = requests::actionStates(inputs);
+    inputs.referenceUpdatesOff = referenceUpdatesOff();
+    return inputs;
+}
+
+void RequestsWindow::updateActions()
+{
+    const core::RunState& state = m_module.state();
+    const requests::RequestActions states = requests::actionStates(actionInputs());
     apply(action(QStringLiteral("aPrint")), states.print);
     apply(action(QStringLiteral("aDel")), states.del);
     apply(action(QStringLiteral("aJournal")), states.journal);
@@ -510,27 +517,29 @@ void RequestsWindow::updateReferencesCommand()
         notAvailable(QStringLiteral("aLoadSprav"));
         return;
     }
-    if (m_referenceUpdate(false))
+    if (runReferenceUpdate(false))
         m_module.prompts().info(QStringLiteral("Обновление справочников программы через интранет закончено."));
     reopenRequests();
-    updatePeriodInformation();
 }
 
-requests::ReferenceUpdate RequestsWindow::updateBeforeCreation()
+bool RequestsWindow::runReferenceUpdate(bool atStartup)
+{
+    const bool updated = m_referenceUpdate(atStartup);
+    // The periods the update brings are shown at once, whichever command ran it.
+    updatePeriodInformation();
+    return updated;
+}
+
+requests::ReferenceUpdate RequestsWindow::referenceUpdate()
 {
     if (!m_referenceUpdate)
         return {};
-    // The periods the update brings are shown at once, as after the command.
-    return [this](bool atStartup) {
-        const bool updated = m_referenceUpdate(atStartup);
-        updatePeriodInformation();
-        return updated;
-    };
+    return [this](bool atStartup) { return runReferenceUpdate(atStartup); };
 }
 
 requests::RequestCommands RequestsWindow::requestCommands()
 {
-    return requests::RequestCommands(context(), *m_requestDialogs, updateBeforeCreation(), !referenceUpdatesOff());
+    return requests::RequestCommands(context(), *m_requestDialogs, referenceUpdate(), !referenceUpdatesOff());
 }
 
 void RequestsWindow::toggleReferenceUpdates()
@@ -539,9 +548,11 @@ void RequestsWindow::toggleReferenceUpdates()
     QAction* notLoad = action(QStringLiteral("aNotLoadSprav"));
     if (readOnly)
         notLoad->setChecked(false);
-    const bool enabled = requests::exchangeCommandsEnabled(notLoad->isChecked(), readOnly);
-    for (const char* name : {"aLoadSprav", "aCommon", "aUpload"})
-        action(QString::fromLatin1(name))->setEnabled(enabled);
+    action(QStringLiteral("aLoadSprav"))->setEnabled(requests::exchangeCommandsEnabled(notLoad->isChecked(), readOnly));
+    // The summary and the upload follow the box too, but only where the list has a request.
+    const requests::RequestActions states = requests::actionStates(actionInputs());
+    action(QStringLiteral("aCommon"))->setEnabled(states.common.enabled);
+    action(QStringLiteral("aUpload"))->setEnabled(states.upload.enabled);
 }
 
 void RequestsWindow::toggleStatusBar()

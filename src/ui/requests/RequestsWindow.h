@@ -25,6 +25,7 @@ class DataModule;
 }
 
 namespace requests {
+struct ActionInputs;
 class RequestCommands;
 class RequestDialogs;
 }
@@ -56,10 +57,13 @@ public:
     // program must end without showing the window.
     bool startUp();
 
-    // The reference update the window runs (at its first show, on "&Обновить справочники" and
-    // before a request is created).
+    // Wires the reference update from the Department's service that the window runs.
     void setReferenceUpdate(requests::ReferenceUpdate update) { m_referenceUpdate = std::move(update); }
-    const requests::ReferenceUpdate& referenceUpdate() const { return m_referenceUpdate; }
+    // The window's reference update, for every command that runs one (the first show,
+    // "&Обновить справочники", new, copy, the summary and the upload): the wired update followed
+    // by a refresh of the information panel, since the update may bring other actual periods.
+    // Empty while no update is wired.
+    requests::ReferenceUpdate referenceUpdate();
     // The dialogs of the request commands (the window's own unless replaced).
     void setRequestDialogs(std::unique_ptr<requests::RequestDialogs> dialogs);
     requests::RequestDialogs& requestDialogs() { return *m_requestDialogs; }
@@ -128,11 +132,12 @@ private:
     void checkRegisterDocuments();
     QString baseCaption() const;
 
+    requests::ActionInputs actionInputs() const;
     void updateReferencesCommand();
     void toggleReferenceUpdates();
     void toggleStatusBar();
     void openManual();
-    requests::ReferenceUpdate updateBeforeCreation();
+    bool runReferenceUpdate(bool atStartup);
     // The create, copy and delete commands with this window's dialogs and update.
     requests::RequestCommands requestCommands();
     void createRequest();
