@@ -139,6 +139,8 @@ int main(int argc, char** argv)
     } catch (const std::exception& error) {
         module.errorHandler().handle(error);
     }
+    // The boxes of the main window's first-show work open over the splash that is still shown.
+    prompts.setParentWindow(dialogs.splash());
     int result = 0;
     if (!module.terminationRequested() && module.database().isConnected() && !module.state().startingUp) {
         if (module.chooseMainWindow() == core::MainWindowKind::Requests) {

@@ -536,7 +536,7 @@ void RequestsWindowTest::reasonColumnFollowsTheReopenedReferences()
     core::DataModule& module = m_login->module();
     window->setReferenceUpdate([&](bool) {
         requestseed::exec(database, QStringLiteral("update SP_REQREASON set DEL='-'"));
-        requestseed::exec(database, QStringLiteral("insert into SP_REQREASON (ID, NAME, DEL) values (50, 'решение врачебной комиссии', '-')"));
+        requestseed::exec(database, QStringLiteral("insert into SP_REQREASON (ID, NAME, DEL) values (50, 'заключение консилиума', '-')"));
         module.reopenReferences();
         return true;
     });
@@ -547,8 +547,8 @@ void RequestsWindowTest::reasonColumnFollowsTheReopenedReferences()
     QVERIFY(window->startUp());
     window->show();
     const core::grid::LookupList& offered = *grid.gridModel().column(reasonColumn).lookup;
-    QVERIFY(offered.size() >= 4);
-    QCOMPARE(offered.textOf(50), QStringLiteral("решение врачебной комиссии"));
+    QVERIFY(offered.size() >= 5);
+    QCOMPARE(offered.textOf(50), QStringLiteral("заключение консилиума"));
     QVERIFY(window->selectRequest(1));
     QTRY_COMPARE(window->linesView().lineCount(), 18);
     const int line = grid.gridModel().findRow(QStringLiteral("REQID"), 4);
@@ -562,7 +562,7 @@ void RequestsWindowTest::reasonColumnFollowsTheReopenedReferences()
     QComboBox* editor = editReason(*window, 4);
     QVERIFY(editor);
     QCOMPARE(editor->findText(QStringLiteral("смена схемы лечения")), 1);
-    QCOMPARE(editor->findText(QStringLiteral("решение врачебной комиссии")), -1);
+    QCOMPARE(editor->findText(QStringLiteral("заключение консилиума")), -1);
 }
 
 // A reason the database refuses leaves the line in edit with the refusal shown; the user then
@@ -620,14 +620,14 @@ void RequestsWindowTest::everyReferenceUpdateOfTheWindowRefreshesThePeriods()
     const QString open = window->periodInformation();
     QVERIFY(open.startsWith(QStringLiteral("Идёт приём заявок: федеральная за 2027 год")));
     const QString closed = QStringLiteral("Идёт приём заявок: федеральная приём закрыт");
-    const QVariant federalPeriods =
-        requestseed::scalar(database, QStringLiteral("select FVALUE from SPARAMS where FIDENT='ActualDate_Req_Fed'"));
+    const QVariant federalVersions =
+        requestseed::scalar(database, QStringLiteral("select FVALUE from SPARAMS where FIDENT='ActualDate_Ver_Fed'"));
     core::DataModule& module = m_login->module();
-    // The Department closes or reopens the federal period; the update reports `reached`.
-    const auto updateSetting = [&](const QVariant& periods, bool reached) {
-        window->setReferenceUpdate([&database, &module, periods, reached](bool) {
-            requestseed::exec(database, QStringLiteral("update SPARAMS set FVALUE=:V where FIDENT='ActualDate_Req_Fed'"),
-                              {{QStringLiteral("V"), periods}});
+    // The Department closes or reopens the federal version; the update reports `reached`.
+    const auto updateSetting = [&](const QVariant& versions, bool reached) {
+        window->setReferenceUpdate([&database, &module, versions, reached](bool) {
+            requestseed::exec(database, QStringLiteral("update SPARAMS set FVALUE=:V where FIDENT='ActualDate_Ver_Fed'"),
+                              {{QStringLiteral("V"), versions}});
             module.reopenReferences();
             return reached;
         });
@@ -639,7 +639,7 @@ void RequestsWindowTest::everyReferenceUpdateOfTheWindowRefreshesThePeriods()
     QCOMPARE(m_login->prompts().last().text, QStringLiteral("Выгрузка заявки отменена!"));
     QVERIFY(window->periodInformation().startsWith(closed));
 
-    updateSetting(federalPeriods, true);
+    updateSetting(federalVersions, true);
     dialogs.answerSource(0);  // the user cancels the summary after the update
     window->action(QStringLiteral("aCommon"))->trigger();
     QCOMPARE(window->periodInformation(), open);

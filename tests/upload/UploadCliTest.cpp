@@ -103,8 +103,8 @@ TEST_F(UploadCliTest, TheStoresOnlyCertificateSignsTheSummary)
     signaturetest::makeCertificate(certificateFolder(), owner);
 
     const QString errors = runUpload({});
-    EXPECT_TRUE(errors.contains(QStringLiteral("Выгрузка заявки в Департамент закончена успешно."))) << errors.toStdString();
-    EXPECT_TRUE(errors.contains(QStringLiteral("(подписано ЭП ") + owner + QStringLiteral(")."))) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("Выгрузка заявки в Департамент закончена успешно\n(подписано ЭП ") + owner
+                                + QStringLiteral(")."))) << errors.toStdString();
 
     const QJsonArray files = received().value(QStringLiteral("files")).toArray();
     ASSERT_EQ(files.size(), 1);

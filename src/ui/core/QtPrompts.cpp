@@ -48,7 +48,7 @@ const ButtonChoice kButtons[] = {
 QWidget* QtPrompts::parent() const
 {
     QWidget* active = QApplication::activeWindow();
-    return active ? active : m_parent;
+    return active ? active : m_parent.data();
 }
 
 core::PromptButton QtPrompts::ask(const QString& title, const QString& text, core::PromptIcon icon,

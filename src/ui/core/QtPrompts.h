@@ -2,7 +2,8 @@
 
 #include "core/Prompts.h"
 
-class QWidget;
+#include <QPointer>
+#include <QWidget>
 
 namespace ui {
 
@@ -11,6 +12,11 @@ namespace ui {
 class QtPrompts : public core::Prompts {
 public:
     explicit QtPrompts(QWidget* parent = nullptr) : m_parent(parent) {}
+
+    // The window boxes belong to when no window is active. The start-up passes its splash, which
+    // stays above other windows: a box that did not belong to it could open hidden behind it.
+    // A window that goes away stops being the parent by itself.
+    void setParentWindow(QWidget* parent) { m_parent = parent; }
 
     core::PromptButton ask(const QString& title, const QString& text, core::PromptIcon icon,
                            core::PromptButtons buttons, core::PromptButton defaultButton) override;
@@ -30,7 +36,7 @@ public:
 private:
     QWidget* parent() const;
 
-    QWidget* m_parent;
+    QPointer<QWidget> m_parent;
 };
 
 }  // namespace ui
