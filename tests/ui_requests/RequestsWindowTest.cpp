@@ -599,6 +599,13 @@ void RequestsWindowTest::refusedReasonKeepsTheLineInEdit()
     QVERIFY(grid.isEditing());
     QCOMPARE(prompts.texts().size(), shown);
 
+    // Esc gives the change up; the next edit picks a reason the database takes.
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QVERIFY(!grid.isEditing());
+    QTRY_VERIFY(!grid.findChild<QComboBox*>(QStringLiteral("gridLookupEditor")));
+    QVERIFY(storedReason().isNull());
+    editor = editReason(*window, 4);
+    QVERIFY(editor);
     editor->setCurrentIndex(1);
     emit editor->activated(1);
     QVERIFY(!grid.isEditing());
