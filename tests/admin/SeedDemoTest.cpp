@@ -2,6 +2,7 @@
 #include "db/Statement.h"
 #include "support/TestDatabase.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -30,15 +31,21 @@ protected:
         s_dir = nullptr;
     }
 
-    // The demo database is made once per test program, by the tool itself, as the README does.
+    // The demo database is made by the tool itself, as the README does: once per ctest run by
+    // make_test_databases, else once per test program. Each program works on a copy of its own.
     void SetUp() override
     {
         if (!s_dir) {
             s_dir = new QTemporaryDir;
             s_path = s_dir->filePath(QStringLiteral("demo.fdb"));
-            QString output;
-            ASSERT_EQ(runAdmin({QStringLiteral("create-database"), s_path}, &output), 0) << output.toStdString();
-            ASSERT_EQ(runAdmin({QStringLiteral("seed-demo"), s_path}, &output), 0) << output.toStdString();
+            const QString prepared = testsupport::preparedDatabase(QStringLiteral("admin-demo.fdb"));
+            if (!prepared.isEmpty()) {
+                ASSERT_TRUE(QFile::copy(prepared, s_path)) << prepared.toStdString();
+            } else {
+                QString output;
+                ASSERT_EQ(runAdmin({QStringLiteral("create-database"), s_path}, &output), 0) << output.toStdString();
+                ASSERT_EQ(runAdmin({QStringLiteral("seed-demo"), s_path}, &output), 0) << output.toStdString();
+            }
         }
         db::Database::Params params;
         params.path = s_path;

@@ -5,43 +5,119 @@
 #include "core/SchemaInstaller.h"
 #include "db/Numeric.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 
+#include <filesystem>
 #include <stdexcept>
 
 namespace testsupport {
 namespace {
 
-// The schema database made once per test program; later fixtures copy its file.
-QString schemaTemplate()
+using Kind = TestDatabase::Kind;
+
+QString templateName(Kind kind)
 {
-    static QTemporaryDir dir;
-    static const QString path = [] {
-        const QString file = dir.filePath(QStringLiteral("template.fdb"));
-        core::createDatabaseFromSchema(file);
-        return file;
-    }();
-    return path;
+    switch (kind) {
+    case Kind::Empty:
+        return QStringLiteral("empty.fdb");
+    case Kind::FromSchema:
+        return QStringLiteral("schema.fdb");
+    case Kind::Demo:
+        return QStringLiteral("demo.fdb");
+    }
+    throw std::logic_error("unknown kind of test database");
 }
 
-// The demo database made once per test program, seeded as parvenox-admin seed-demo does.
-QString demoTemplate()
+void copyDatabase(const QString& from, const QString& to)
 {
-    static QTemporaryDir dir;
-    static const QString path = [] {
-        const QString file = dir.filePath(QStringLiteral("demo.fdb"));
-        QFile::copy(schemaTemplate(), file);
-        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    if (!QFile::copy(from, to))
+        throw std::runtime_error("cannot copy the database " + from.toStdString() + " to " + to.toStdString());
+    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// Firebird waits for the disk at every commit unless the database's header says otherwise. A test
+// database holds nothing worth keeping through a crash, and on a busy machine those waits took
+// most of a test's time: the templates, and so their copies, leave the writing to the system.
+void writeAsynchronously(const QString& file)
+{
+    QProcess gfix;
+    gfix.start(QStringLiteral("gfix"), {QStringLiteral("-write"), QStringLiteral("async"), file});
+    if (!gfix.waitForFinished(60000) || gfix.exitStatus() != QProcess::NormalExit || gfix.exitCode() != 0)
+        throw std::runtime_error("gfix -write async " + file.toStdString() + ": " + gfix.errorString().toStdString() + " "
+                                 + gfix.readAllStandardError().toStdString());
+}
+
+// Makes the database of a kind at `file`. The demo one starts as a copy of `schemaFile` and is
+// seeded as parvenox-admin seed-demo does.
+void makeDatabase(Kind kind, const QString& file, const QString& schemaFile)
+{
+    db::Database::Params params;
+    params.path = file;
+    switch (kind) {
+    case Kind::Empty:
+        db::Database::create(params);
+        writeAsynchronously(file);
+        return;
+    case Kind::FromSchema: {
+        // core::createDatabaseFromSchema, with the writes made asynchronous before the schema.
+        db::Database::create(params);
+        writeAsynchronously(file);
         db::Database database;
-        db::Database::Params params;
-        params.path = file;
+        database.connect(params);
+        core::installSchema(database);
+        database.disconnect();
+        return;
+    }
+    case Kind::Demo: {
+        copyDatabase(schemaFile, file);
+        db::Database database;
         database.connect(params);
         admin::DemoSeeder seeder(database, admin::readPublishFile(QStringLiteral(PARVENOX_DEMO_PUBLISH_FILE)), {});
         seeder.run();
         database.disconnect();
+        return;
+    }
+    }
+}
+
+// Makes the template of a kind in `folder` under a name of this process, then renames it into
+// place: the rename replaces an older template in one step, so a reader never meets half a file.
+QString makeTemplate(Kind kind, const QString& folder, const QString& schemaFile)
+{
+    const QString file = QDir(folder).filePath(templateName(kind));
+    const QString building = file + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
+    QFile::remove(building);
+    try {
+        makeDatabase(kind, building, schemaFile);
+        std::filesystem::rename(building.toStdString(), file.toStdString());
+    } catch (...) {
+        QFile::remove(building);
+        throw;
+    }
+    return file;
+}
+
+// The templates of a program started without a prepared folder, each made the first time a
+// test asks for it.
+QString ownTemplate(Kind kind)
+{
+    static QTemporaryDir folder;
+    if (!folder.isValid())
+        throw std::runtime_error("no temporary folder for the template databases");
+    const QString file = folder.filePath(templateName(kind));
+    if (QFileInfo::exists(file))
         return file;
-    }();
-    return path;
+    return makeTemplate(kind, folder.path(), kind == Kind::Demo ? ownTemplate(Kind::FromSchema) : QString());
+}
+
+QString templateFile(Kind kind)
+{
+    const QString prepared = preparedDatabase(templateName(kind));
+    return prepared.isEmpty() ? ownTemplate(kind) : prepared;
 }
 
 }  // namespace
@@ -52,15 +128,9 @@ TestDatabase::TestDatabase(Kind kind)
     if (!m_dir.isValid())
         throw std::runtime_error("no temporary folder for a test database");
     m_path = m_dir.filePath(QStringLiteral("test.fdb"));
+    copyDatabase(templateFile(kind), m_path);
     db::Database::Params params;
     params.path = m_path;
-    if (kind != Kind::Empty) {
-        if (!QFile::copy(kind == Kind::Demo ? demoTemplate() : schemaTemplate(), m_path))
-            throw std::runtime_error("cannot copy the schema database");
-        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
-    } else {
-        db::Database::create(params);
-    }
     m_database = std::make_unique<db::Database>();
     m_database->connect(params);
     m_database->transaction().start();
@@ -77,6 +147,25 @@ std::unique_ptr<db::Database> TestDatabase::openSecondConnection() const
     second->connect(m_database->params());
     second->transaction().start();
     return second;
+}
+
+QString preparedDatabase(const QString& name)
+{
+    const QString folder = qEnvironmentVariable("PARVENOX_TEST_DATABASES");
+    if (folder.isEmpty())
+        return {};
+    const QString file = QDir(folder).filePath(name);
+    return QFileInfo::exists(file) ? file : QString();
+}
+
+void buildTemplateDatabases(const QString& folder)
+{
+    db::registerNumericType();
+    if (!QDir().mkpath(folder))
+        throw std::runtime_error("cannot make the folder " + folder.toStdString());
+    makeTemplate(Kind::Empty, folder, QString());
+    const QString schema = makeTemplate(Kind::FromSchema, folder, QString());
+    makeTemplate(Kind::Demo, folder, schema);
 }
 
 QByteArray readFixture(const QString& relativePath)
