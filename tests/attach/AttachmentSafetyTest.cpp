@@ -7,6 +7,7 @@
 #include "files/zip/ZipWriteError.h"
 #include "files/zip/ZipExtraction.h"
 #include "requests/AttachmentStore.h"
+#include "support/CaseName.h"
 #include "support/RequestSeed.h"
 #include "text/Codepage.h"
 
@@ -140,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                    sizeLimit(2 * 1024 * 1024), QStringLiteral("big.bin")},
         UnpackCase{"AbsurdRatio", {{"first.txt", "letter"}, {"bomb.bin", QByteArray(40 * 1024 * 1024, '\0')}}, {},
                    QStringLiteral("bomb.bin")}),
-    [](const ::testing::TestParamInfo<UnpackCase>& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST(AttachmentUnpackLimits, TheSettingGivesMegabytesAndOneGibibyteByDefault)
 {

@@ -1,5 +1,6 @@
 #include "core/DatabasePathRules.h"
 #include "core/UserRegistry.h"
+#include "support/CaseName.h"
 
 #include <QTemporaryDir>
 
@@ -10,6 +11,7 @@ using namespace core;
 namespace {
 
 struct PathCase {
+    const char* name;
     const char* typed;
     const char* stored;  // nullptr: refused
 };
@@ -29,17 +31,18 @@ TEST_P(DatabasePathRuleTest, AcceptsWindowsAndLinuxForms)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DatabasePathRuleTest, ::testing::Values(
-    PathCase{"MyServer:C:\\ServerParvenox\\QUENDAL.GDB", "MyServer:C:\\ServerParvenox\\QUENDAL.GDB"},
-    PathCase{"  C:\\Q\\QUENDAL.GDB  ", "localhost:C:\\Q\\QUENDAL.GDB"},
-    PathCase{"/srv/data/clinic.fdb", "/srv/data/clinic.fdb"},
-    PathCase{"dbhost:/srv/data/clinic.fdb", "dbhost:/srv/data/clinic.fdb"},
-    PathCase{"dbhost/3050:/srv/data/clinic.fdb", "dbhost/3050:/srv/data/clinic.fdb"},
-    PathCase{"server:path\\QUENDAL.GDB", nullptr},      // no drive letter
-    PathCase{"a:b:C:\\x.gdb", nullptr},                 // three colons
-    PathCase{"srv:1:\\x.gdb", nullptr},                 // a digit for a drive
-    PathCase{"C:/x.gdb", nullptr},
-    PathCase{"clinic.fdb", nullptr},                    // relative
-    PathCase{":/srv/clinic.fdb", nullptr}));            // no server name
+    PathCase{"ServerAndWindowsPath", "MyServer:C:\\ServerParvenox\\QUENDAL.GDB", "MyServer:C:\\ServerParvenox\\QUENDAL.GDB"},
+    PathCase{"WindowsPathGetsLocalhost", "  C:\\Q\\QUENDAL.GDB  ", "localhost:C:\\Q\\QUENDAL.GDB"},
+    PathCase{"LinuxPath", "/srv/data/clinic.fdb", "/srv/data/clinic.fdb"},
+    PathCase{"ServerAndLinuxPath", "dbhost:/srv/data/clinic.fdb", "dbhost:/srv/data/clinic.fdb"},
+    PathCase{"ServerPortAndLinuxPath", "dbhost/3050:/srv/data/clinic.fdb", "dbhost/3050:/srv/data/clinic.fdb"},
+    PathCase{"NoDriveLetter", "server:path\\QUENDAL.GDB", nullptr},
+    PathCase{"ThreeColons", "a:b:C:\\x.gdb", nullptr},
+    PathCase{"DigitForADrive", "srv:1:\\x.gdb", nullptr},
+    PathCase{"DriveWithSlash", "C:/x.gdb", nullptr},
+    PathCase{"RelativePath", "clinic.fdb", nullptr},
+    PathCase{"NoServerName", ":/srv/clinic.fdb", nullptr}),
+    testsupport::CaseName());
 
 TEST(DatabasePathRuleTest2, EmptyFieldAsksForAFile)
 {

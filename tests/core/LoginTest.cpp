@@ -2,6 +2,7 @@
 
 #include "core/LoginService.h"
 #include "core/RunState.h"
+#include "support/CaseName.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestDatabase.h"
 
@@ -52,6 +53,7 @@ TEST_F(LoginTest, RightPasswordFillsTheUsersState)
 
 struct WrongCase {
     const char* name;
+    const char* user;
     const char* password;
 };
 
@@ -59,19 +61,21 @@ class WrongLoginTest : public LoginTest, public ::testing::WithParamInterface<Wr
 
 TEST_P(WrongLoginTest, StaysWithTheWrongPasswordMessage)
 {
-    EXPECT_FALSE(m_login.tryLogin(QString::fromUtf8(GetParam().name), QString::fromUtf8(GetParam().password)));
+    EXPECT_FALSE(m_login.tryLogin(QString::fromUtf8(GetParam().user), QString::fromUtf8(GetParam().password)));
     ASSERT_EQ(m_prompts.entries().size(), 1);
     EXPECT_EQ(m_prompts.last().text, QStringLiteral("Неправильный пароль для этого пользователя!"));
     EXPECT_TRUE(m_state.role.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WrongLoginTest, ::testing::Values(
-    WrongCase{"Иванова", "pa55"},          // case counts
-    WrongCase{"Иванова", ""},
-    WrongCase{"nobody", "Pa55"},
-    WrongCase{"", ""},                     // no user chosen
-    WrongCase{"long", "123456789"},        // the field takes 8 characters: a 9-character password never matches
-    WrongCase{"long", "12345678"}));
+    WrongCase{"PasswordCaseCounts", "Иванова", "pa55"},
+    WrongCase{"EmptyPassword", "Иванова", ""},
+    WrongCase{"UnknownUser", "nobody", "Pa55"},
+    WrongCase{"NoUserChosen", "", ""},
+    // The field takes 8 characters: a 9-character password never matches.
+    WrongCase{"NineCharacterPassword", "long", "123456789"},
+    WrongCase{"FirstEightCharacters", "long", "12345678"}),
+    testsupport::CaseName());
 
 TEST_F(LoginTest, UserWithoutDepartmentIsWarnedAndHasNoInstitution)
 {

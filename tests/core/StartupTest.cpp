@@ -8,6 +8,7 @@
 #include "core/MainWindowChoice.h"
 #include "support/ScriptedPrompts.h"
 #include "core/UserRegistry.h"
+#include "support/CaseName.h"
 #include "support/TestDatabase.h"
 
 #include <QFile>
@@ -205,6 +206,7 @@ TEST_F(StartupTest, AFailedConnectionReachesTheCaller)
 }
 
 struct VersionCase {
+    const char* name;
     const char* version;
     bool readOnly;
 };
@@ -222,8 +224,10 @@ TEST_P(ReadOnlyVersionTest, OnlyANumberUpTo430MakesTheDatabaseReadOnly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, ReadOnlyVersionTest,
-                         ::testing::Values(VersionCase{"430", true}, VersionCase{"431", false}, VersionCase{"66", true},
-                                           VersionCase{"abc", false}, VersionCase{"", false}));
+                         ::testing::Values(VersionCase{"Version430", "430", true}, VersionCase{"Version431", "431", false},
+                                           VersionCase{"Version66", "66", true}, VersionCase{"NotANumber", "abc", false},
+                                           VersionCase{"Empty", "", false}),
+                         testsupport::CaseName());
 
 TEST_F(StartupTest, ConnectionClosingUnderTheRequestsWindowEndsTheProgram)
 {
@@ -257,6 +261,7 @@ TEST_F(StartupTest, ClosingWhileTerminatingOrWithoutTheRequestsWindowIsQuiet)
 }
 
 struct ChoiceCase {
+    const char* name;
     StartArgument argument;
     const char* role;
     const char* wreg;
@@ -275,15 +280,16 @@ TEST_P(MainWindowChoiceTest, FollowsTheRights)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rights, MainWindowChoiceTest, ::testing::Values(
-    ChoiceCase{StartArgument::None, "a", "+;+", MainWindowKind::Requests},
-    ChoiceCase{StartArgument::Registr, "a", "+;+", MainWindowKind::Register},
-    ChoiceCase{StartArgument::Registr, "v", "+", MainWindowKind::Register},
-    ChoiceCase{StartArgument::Registr, "b", "-", MainWindowKind::Requests},
-    ChoiceCase{StartArgument::Registr, "-", "-", MainWindowKind::None},
-    ChoiceCase{StartArgument::None, "-", "+;+", MainWindowKind::Register},
-    ChoiceCase{StartArgument::None, "-", "+", MainWindowKind::Register},
-    ChoiceCase{StartArgument::None, "-", "-", MainWindowKind::None},
-    ChoiceCase{StartArgument::None, "v", "-", MainWindowKind::Requests}));
+    ChoiceCase{"Administrator", StartArgument::None, "a", "+;+", MainWindowKind::Requests},
+    ChoiceCase{"AdministratorAskingForTheRegister", StartArgument::Registr, "a", "+;+", MainWindowKind::Register},
+    ChoiceCase{"DoctorAskingForTheRegister", StartArgument::Registr, "v", "+", MainWindowKind::Register},
+    ChoiceCase{"AskingForTheRegisterWithoutAccess", StartArgument::Registr, "b", "-", MainWindowKind::Requests},
+    ChoiceCase{"AskingForTheRegisterWithoutAnyRights", StartArgument::Registr, "-", "-", MainWindowKind::None},
+    ChoiceCase{"RegisterAndImportWithoutRequests", StartArgument::None, "-", "+;+", MainWindowKind::Register},
+    ChoiceCase{"RegisterWithoutRequests", StartArgument::None, "-", "+", MainWindowKind::Register},
+    ChoiceCase{"NoRights", StartArgument::None, "-", "-", MainWindowKind::None},
+    ChoiceCase{"DoctorWithoutRegister", StartArgument::None, "v", "-", MainWindowKind::Requests}),
+    testsupport::CaseName());
 
 TEST(StartArgumentTest, OnlyTheFirstArgumentCountsWithoutRegardToCase)
 {

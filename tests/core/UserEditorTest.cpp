@@ -3,6 +3,7 @@
 #include "support/ScriptedPrompts.h"
 #include "core/UserEditor.h"
 #include "core/UserList.h"
+#include "support/CaseName.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,7 @@ TEST_F(UserEditorTest, WithTwoAdministratorsEitherMayLoseTheRole)
 }
 
 struct RightsCase {
+    const char* name;
     bool admin;
     bool request;
     char role;
@@ -120,18 +122,20 @@ TEST_P(UserRightsTest, StoresRoleAndRegisterFlags)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UserRightsTest, ::testing::Values(
-    RightsCase{false, true, 'v', true, true, "v", "+;+"},    // a doctor with register and import
-    RightsCase{false, false, 0, true, false, "-", "+"},      // register only
-    RightsCase{false, true, 'b', false, true, "b", "-"},     // import without register access counts for nothing
-    RightsCase{true, false, 0, false, false, "a", "+"},      // the administrator gets the register
-    RightsCase{true, true, 'a', true, true, "a", "+;+"}));
+    RightsCase{"DoctorWithRegisterAndImport", false, true, 'v', true, true, "v", "+;+"},
+    RightsCase{"RegisterOnly", false, false, 0, true, false, "-", "+"},
+    RightsCase{"ImportWithoutRegisterCountsForNothing", false, true, 'b', false, true, "b", "-"},
+    RightsCase{"AdministratorGetsTheRegister", true, false, 0, false, false, "a", "+"},
+    RightsCase{"AdministratorWithEverything", true, true, 'a', true, true, "a", "+;+"}),
+    testsupport::CaseName());
 
 struct StopCase {
+    const char* name;
     bool request;
     char role;
     bool wreg;
     bool department;
-    const char* name;
+    const char* user;
     const char* password;
     const char* message;
     UserEditor::Focus focus;
@@ -142,7 +146,7 @@ class UserEditorStopTest : public UserEditorTest, public ::testing::WithParamInt
 TEST_P(UserEditorStopTest, StopsWithItsMessageAndWritesNothing)
 {
     const StopCase& c = GetParam();
-    UserForm form = newForm(QString::fromLatin1(c.name));
+    UserForm form = newForm(QString::fromLatin1(c.user));
     form.password = QString::fromLatin1(c.password);
     form.request = c.request;
     form.role = c.role ? QChar(QLatin1Char(c.role)) : QChar();
@@ -157,12 +161,16 @@ TEST_P(UserEditorStopTest, StopsWithItsMessageAndWritesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UserEditorStopTest, ::testing::Values(
-    StopCase{true, 0, false, true, "n", "p", "Укажите права пользователя!", UserEditor::Focus::RoleGroup},
-    StopCase{false, 0, true, false, "n", "p", "Выберите подразделение (участок) пользователя!",
-             UserEditor::Focus::Department},
-    StopCase{true, 'v', false, true, "  ", "p", "Поле 'Имя пользователя' не должно быть пустым.", UserEditor::Focus::None},
-    StopCase{true, 'v', false, true, "n", "", "Поле 'Пароль' не должно быть пустым.", UserEditor::Focus::None},
-    StopCase{false, 0, false, true, "n", "p", "Укажите права пользователя.", UserEditor::Focus::None}));
+    StopCase{"RequestsWithoutARole", true, 0, false, true, "n", "p", "Укажите права пользователя!",
+             UserEditor::Focus::RoleGroup},
+    StopCase{"NoDepartment", false, 0, true, false, "n", "p",
+             "Выберите подразделение (участок) пользователя!", UserEditor::Focus::Department},
+    StopCase{"BlankName", true, 'v', false, true, "  ", "p", "Поле 'Имя пользователя' не должно быть пустым.",
+             UserEditor::Focus::None},
+    StopCase{"EmptyPassword", true, 'v', false, true, "n", "", "Поле 'Пароль' не должно быть пустым.",
+             UserEditor::Focus::None},
+    StopCase{"NoRights", false, 0, false, true, "n", "p", "Укажите права пользователя.", UserEditor::Focus::None}),
+    testsupport::CaseName());
 
 TEST_F(UserEditorTest, DuplicateNameFailsAtTheKeyAndLeavesNothingPending)
 {

@@ -2,6 +2,7 @@
 #include "db/Script.h"
 #include "db/SqlText.h"
 #include "db/Statement.h"
+#include "support/CaseName.h"
 #include "support/TestDatabase.h"
 
 #include <QVector>
@@ -358,7 +359,7 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"NumericOnIntegerStorage", QStringLiteral("NI"), QVariant::fromValue(db::Numeric(2147484, 0)),
                   QStringLiteral("2147484"), QStringLiteral("NUMERIC(9,3)")},
         RangeCase{"FloatFromHugeDouble", QStringLiteral("F"), 1e300, QStringLiteral("1e+300"), QStringLiteral("FLOAT")}),
-    [](const ::testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 struct EdgeCase {
     const char* name;
@@ -395,6 +396,6 @@ INSTANTIATE_TEST_SUITE_P(
                       EdgeCase{"NumericTop", QStringLiteral("N"), QStringLiteral("92233720368547758.07"),
                                QStringLiteral("92233720368547758.07")},
                       EdgeCase{"NumericOnSmallintStorageTop", QStringLiteral("NS"), 327.67, QStringLiteral("327.67")}),
-    [](const ::testing::TestParamInfo<EdgeCase>& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 }  // namespace

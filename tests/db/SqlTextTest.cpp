@@ -1,12 +1,14 @@
 #include "db/Numeric.h"
 #include "db/Script.h"
 #include "db/SqlText.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 struct PositionalCase {
+    const char* name;
     const char* sql;
     const char* expected;
     QStringList names;
@@ -25,11 +27,14 @@ TEST_P(PositionalTest, TurnsNamesIntoMarkers)
 INSTANTIATE_TEST_SUITE_P(
     Sql, PositionalTest,
     ::testing::Values(
-        PositionalCase{"select * from T where ID=:ID and L=:ltype or L2=:LTYPE", "select * from T where ID=? and L=? or L2=?",
-                       {"ID", "LTYPE", "LTYPE"}},
-        PositionalCase{"select ':X' from T where A = :a", "select ':X' from T where A = ?", {"A"}},
-        PositionalCase{"select 'it''s :X' from \"T:Y\" -- :Z\nwhere B=:b /* :W */", "select 'it''s :X' from \"T:Y\" -- :Z\nwhere B=? /* :W */", {"B"}},
-        PositionalCase{"select cast('10:20' as time) from rdb$database", "select cast('10:20' as time) from rdb$database", {}}));
+        PositionalCase{"NamesInAnyCase", "select * from T where ID=:ID and L=:ltype or L2=:LTYPE",
+                       "select * from T where ID=? and L=? or L2=?", {"ID", "LTYPE", "LTYPE"}},
+        PositionalCase{"NameInAQuote", "select ':X' from T where A = :a", "select ':X' from T where A = ?", {"A"}},
+        PositionalCase{"QuotesIdentifiersAndComments", "select 'it''s :X' from \"T:Y\" -- :Z\nwhere B=:b /* :W */",
+                       "select 'it''s :X' from \"T:Y\" -- :Z\nwhere B=? /* :W */", {"B"}},
+        PositionalCase{"TimeLiteral", "select cast('10:20' as time) from rdb$database",
+                       "select cast('10:20' as time) from rdb$database", {}}),
+    testsupport::CaseName());
 
 TEST(ScriptSplit, FollowsTheTerminatorAndSkipsCommentsAndCommit)
 {

@@ -3,6 +3,7 @@
 #include "DbfTestFiles.h"
 #include "files/dbf/DbfError.h"
 #include "files/dbf/DbfTable.h"
+#include "support/CaseName.h"
 
 #include <QTemporaryDir>
 
@@ -45,6 +46,7 @@ private:
 };
 
 struct StoreCase {
+    const char* name;
     FieldSpec spec;
     DbfCodePage page;
     QString input;
@@ -75,28 +77,38 @@ const FieldSpec kText{DbfFieldType::Character, 10, 0};
 INSTANTIATE_TEST_SUITE_P(
     Types, DbfStore,
     testing::Values(
-        StoreCase{kNumeric, DbfCodePage::Oem, QStringLiteral("12.5"), "     12.50", QStringLiteral("12,50")},
-        StoreCase{kNumeric, DbfCodePage::Oem, QStringLiteral("12,5"), "     12.50", QStringLiteral("12,50")},
-        StoreCase{kNumeric, DbfCodePage::Oem, QStringLiteral("-0.125"), "     -0.13", QStringLiteral("-0,13")},
-        StoreCase{kNumeric, DbfCodePage::Oem, QStringLiteral("999999.999"), "1000000.00", QStringLiteral("1000000,00")},
-        StoreCase{{DbfFieldType::Numeric, 5, 0}, DbfCodePage::Oem, QStringLiteral("42"), "   42", QStringLiteral("42")},
-        StoreCase{{DbfFieldType::Float, 12, 3}, DbfCodePage::Oem, QStringLiteral("1.5E3"), "    1500.000",
-                  QStringLiteral("1500,000")},
-        StoreCase{kDate, DbfCodePage::Oem, QStringLiteral("01.02.2027"), "20270201", QStringLiteral("01.02.2027")},
-        StoreCase{kDate, DbfCodePage::Oem, QStringLiteral("1.2.2027"), "20270201", QStringLiteral("01.02.2027")},
-        StoreCase{kLogical, DbfCodePage::Oem, QStringLiteral("yes"), "T", QStringLiteral("True")},
-        StoreCase{kLogical, DbfCodePage::Oem, QStringLiteral("NO"), "F", QStringLiteral("False")},
+        StoreCase{"NumberWithPoint", kNumeric, DbfCodePage::Oem, QStringLiteral("12.5"), "     12.50",
+                  QStringLiteral("12,50")},
+        StoreCase{"NumberWithComma", kNumeric, DbfCodePage::Oem, QStringLiteral("12,5"), "     12.50",
+                  QStringLiteral("12,50")},
+        StoreCase{"NegativeRounded", kNumeric, DbfCodePage::Oem, QStringLiteral("-0.125"), "     -0.13",
+                  QStringLiteral("-0,13")},
+        StoreCase{"RoundedToTheFullWidth", kNumeric, DbfCodePage::Oem, QStringLiteral("999999.999"), "1000000.00",
+                  QStringLiteral("1000000,00")},
+        StoreCase{"NumberWithoutDecimals", {DbfFieldType::Numeric, 5, 0}, DbfCodePage::Oem, QStringLiteral("42"), "   42",
+                  QStringLiteral("42")},
+        StoreCase{"FloatFromExponent", {DbfFieldType::Float, 12, 3}, DbfCodePage::Oem, QStringLiteral("1.5E3"),
+                  "    1500.000", QStringLiteral("1500,000")},
+        StoreCase{"Date", kDate, DbfCodePage::Oem, QStringLiteral("01.02.2027"), "20270201",
+                  QStringLiteral("01.02.2027")},
+        StoreCase{"DateWithoutLeadingZeros", kDate, DbfCodePage::Oem, QStringLiteral("1.2.2027"), "20270201",
+                  QStringLiteral("01.02.2027")},
+        StoreCase{"LogicalYes", kLogical, DbfCodePage::Oem, QStringLiteral("yes"), "T", QStringLiteral("True")},
+        StoreCase{"LogicalNo", kLogical, DbfCodePage::Oem, QStringLiteral("NO"), "F", QStringLiteral("False")},
         // The texts the component reads must be writable again.
-        StoreCase{kLogical, DbfCodePage::Oem, QStringLiteral("False"), "F", QStringLiteral("False")},
-        StoreCase{kLogical, DbfCodePage::Oem, QStringLiteral("maybe"), " ", QString()},
-        StoreCase{kText, DbfCodePage::Oem, QStringLiteral("Аспирин  "), "\x80\xE1\xAF\xA8\xE0\xA8\xAD   ",
-                  QStringLiteral("Аспирин")},
-        StoreCase{kText, DbfCodePage::Windows, QStringLiteral("Аспирин"), "\xC0\xF1\xEF\xE8\xF0\xE8\xED   ",
-                  QStringLiteral("Аспирин")},
+        StoreCase{"LogicalAsRead", kLogical, DbfCodePage::Oem, QStringLiteral("False"), "F", QStringLiteral("False")},
+        StoreCase{"LogicalUnknownIsBlank", kLogical, DbfCodePage::Oem, QStringLiteral("maybe"), " ", QString()},
+        StoreCase{"TextInDos866", kText, DbfCodePage::Oem, QStringLiteral("Аспирин  "),
+                  "\x80\xE1\xAF\xA8\xE0\xA8\xAD   ", QStringLiteral("Аспирин")},
+        StoreCase{"TextInWindows1251", kText, DbfCodePage::Windows, QStringLiteral("Аспирин"),
+                  "\xC0\xF1\xEF\xE8\xF0\xE8\xED   ", QStringLiteral("Аспирин")},
         // DOS 866 has no "І": the Latin letter stands in for it.
-        StoreCase{kText, DbfCodePage::Oem, QStringLiteral("Іван"), "I\xA2\xA0\xAD      ", QStringLiteral("Iван")}));
+        StoreCase{"LatinIForDos866", kText, DbfCodePage::Oem, QStringLiteral("Іван"), "I\xA2\xA0\xAD      ",
+                  QStringLiteral("Iван")}),
+    testsupport::CaseName());
 
 struct RejectCase {
+    const char* name;
     FieldSpec spec;
     QString input;
     QString message;
@@ -122,12 +134,16 @@ const QString kBadData = QStringLiteral("SetFieldData: Ошибка данных
 
 INSTANTIATE_TEST_SUITE_P(
     Types, DbfReject,
-    testing::Values(RejectCase{kNumeric, QStringLiteral("12345678.5"), kTooLong},
-                    RejectCase{kNumeric, QStringLiteral("12 кг"), kBadData + QStringLiteral("'12 кг' не является правильным числом")},
-                    RejectCase{{DbfFieldType::Character, 3, 0}, QStringLiteral("ABCD"), kTooLong},
-                    RejectCase{kDate, QStringLiteral("31.02.2027"), kBadData + QStringLiteral("'31.02.2027' не является правильной датой")},
-                    RejectCase{kDate, QStringLiteral("01.02.2027 10:00"), kTooLong},
-                    RejectCase{kText, QStringLiteral("5 €"), kBadData + QStringLiteral("Символ '€' нельзя записать в кодировке файла")}));
+    testing::Values(RejectCase{"NumberTooLong", kNumeric, QStringLiteral("12345678.5"), kTooLong},
+                    RejectCase{"NumberWithText", kNumeric, QStringLiteral("12 кг"),
+                               kBadData + QStringLiteral("'12 кг' не является правильным числом")},
+                    RejectCase{"TextTooLong", {DbfFieldType::Character, 3, 0}, QStringLiteral("ABCD"), kTooLong},
+                    RejectCase{"DateOutsideTheCalendar", kDate, QStringLiteral("31.02.2027"),
+                               kBadData + QStringLiteral("'31.02.2027' не является правильной датой")},
+                    RejectCase{"DateWithTime", kDate, QStringLiteral("01.02.2027 10:00"), kTooLong},
+                    RejectCase{"CharacterOutsideTheCodePage", kText, QStringLiteral("5 €"),
+                               kBadData + QStringLiteral("Символ '€' нельзя записать в кодировке файла")}),
+    testsupport::CaseName());
 
 TEST(DbfStoreEmpty, AnEmptyTextLeavesTheFieldAsItWas)
 {

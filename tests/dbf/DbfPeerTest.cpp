@@ -1,6 +1,7 @@
 // Files written by the component, read back by an independent reader (Debian's python3-dbf).
 
 #include "files/dbf/DbfTable.h"
+#include "support/CaseName.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -31,6 +32,7 @@ QJsonArray row(std::initializer_list<QJsonValue> values)
 }
 
 struct PeerCase {
+    const char* name;
     DbfCodePage page;
     int mark;
     const char* peerCodepage;
@@ -81,7 +83,8 @@ TEST_P(DbfPeer, ReadsTheFieldsValuesAndCodePageMark)
 }
 
 INSTANTIATE_TEST_SUITE_P(CodePages, DbfPeer,
-                         testing::Values(PeerCase{DbfCodePage::Oem, 38, "cp866"},
-                                         PeerCase{DbfCodePage::Windows, 87, "cp1251"}));
+                         testing::Values(PeerCase{"Dos866", DbfCodePage::Oem, 38, "cp866"},
+                                         PeerCase{"Windows1251", DbfCodePage::Windows, 87, "cp1251"}),
+                         testsupport::CaseName());
 
 }  // namespace

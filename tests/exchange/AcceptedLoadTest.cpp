@@ -4,6 +4,7 @@
 #include "exchange/AcceptedReqCall.h"
 #include "exchange/AcceptedRequestLoad.h"
 #include "requests/RequestRow.h"
+#include "support/CaseName.h"
 #include "support/ScriptedRequestDialogs.h"
 
 namespace {
@@ -159,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, AcceptedLoadReplaceTest,
                          ::testing::Values(ReplaceCase{"Yes", core::PromptButton::Yes, true},
                                            ReplaceCase{"No", core::PromptButton::No, false},
                                            ReplaceCase{"Cancel", core::PromptButton::Cancel, false}),
-                         [](const ::testing::TestParamInfo<ReplaceCase>& info) { return std::string(info.param.name); });
+                         testsupport::CaseName());
 
 TEST_F(AcceptedLoadTest, AnEmptyAnswerTakesTheCopiesAwayWithoutAskingAndSaysSo)
 {

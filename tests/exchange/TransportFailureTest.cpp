@@ -8,6 +8,7 @@
 #include "exchange/ServiceCall.h"
 #include "exchange/TransportPreparation.h"
 #include "support/CannedHttpServer.h"
+#include "support/CaseName.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -101,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     QStringLiteral("Не удалось установить защищённое соединение (TLS) с веб-сервисом: "
                                    "сертификат сервера не принят или сервер не поддерживает защищённое соединение.")}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST(TransportAddress, AFileAddressIsNeverReadAsTheAnswer)
 {

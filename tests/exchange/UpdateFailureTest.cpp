@@ -2,6 +2,7 @@
 
 #include "exchange/HttpTransport.h"
 #include "exchange/SoapEnvelope.h"
+#include "support/CaseName.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -100,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                              kEmptyNames},
         ReferenceFailureCase{"NoGroupsAtAll", "GetSP_ReqGroup", "no-field:SP_ReqGroup",
                              "Обновляем справочник SP_ReqGroup", kEmptyGroups}),
-    [](const ::testing::TestParamInfo<ReferenceFailureCase>& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 // A key the medicine column cannot hold is refused, naming it, instead of landing on another
 // medicine: 4294967297 cut to 32 bits is medicine 1.

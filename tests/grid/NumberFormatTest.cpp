@@ -1,4 +1,5 @@
 #include "core/grid/NumberFormat.h"
+#include "support/CaseName.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -13,6 +14,7 @@ namespace {
 const QString nbsp = QString(QChar(0x00A0));
 
 struct PatternCase {
+    const char* name;
     QVariant value;
     const char* pattern;
     QString expected;
@@ -30,21 +32,23 @@ TEST_P(NumberPatternTest, FormatsLikeTheGridColumnsShowIt)
 INSTANTIATE_TEST_SUITE_P(
     Patterns, NumberPatternTest,
     ::testing::Values(
-        PatternCase{QVariant::fromValue(db::Numeric(1250, 2)), "#.##", QStringLiteral("12,5")},
-        PatternCase{QVariant::fromValue(db::Numeric(0, 2)), "#.##", QString()},  // an empty quantity stays blank
-        PatternCase{QVariant::fromValue(db::Numeric(50, 2)), "#.##", QStringLiteral(",5")},
-        PatternCase{QVariant::fromValue(db::Numeric(12345, 3)), "#.##", QStringLiteral("12,35")},  // half up
-        PatternCase{QVariant::fromValue(db::Numeric(-12345, 3)), "#.##", QStringLiteral("-12,35")},
-        PatternCase{QVariant::fromValue(db::Numeric(-1, 3)), "#.##", QString()},  // rounds to zero: no sign
-        PatternCase{QVariant::fromValue(db::Numeric(123456789, 2)), " ,#.##", " 1" + nbsp + "234" + nbsp + "567,89"},
-        PatternCase{QVariant::fromValue(db::Numeric(0, 0)), ",#0.00", QStringLiteral("0,00")},
-        PatternCase{QVariant::fromValue(db::Numeric(-12345, 1)), ",#0.00", "-1" + nbsp + "234,50"},
-        PatternCase{QVariant(qlonglong(1000)), ",#0.00", "1" + nbsp + "000,00"},
-        PatternCase{QVariant(0.1 + 0.2), "#.##", QStringLiteral(",3")},
-        PatternCase{QVariant(2.675), "0.00", QStringLiteral("2,68")},
-        PatternCase{QVariant::fromValue(db::Numeric(999999999999999999, 2)), ",#.##",
+        PatternCase{"TrailingZerosDropped", QVariant::fromValue(db::Numeric(1250, 2)), "#.##", QStringLiteral("12,5")},
+        PatternCase{"ZeroQuantityStaysBlank", QVariant::fromValue(db::Numeric(0, 2)), "#.##", QString()},
+        PatternCase{"NoLeadingZero", QVariant::fromValue(db::Numeric(50, 2)), "#.##", QStringLiteral(",5")},
+        PatternCase{"HalfRoundsUp", QVariant::fromValue(db::Numeric(12345, 3)), "#.##", QStringLiteral("12,35")},
+        PatternCase{"NegativeHalfRoundsAway", QVariant::fromValue(db::Numeric(-12345, 3)), "#.##", QStringLiteral("-12,35")},
+        PatternCase{"RoundedToZeroHasNoSign", QVariant::fromValue(db::Numeric(-1, 3)), "#.##", QString()},
+        PatternCase{"LeadingSpaceAndThousands", QVariant::fromValue(db::Numeric(123456789, 2)), " ,#.##",
+                    " 1" + nbsp + "234" + nbsp + "567,89"},
+        PatternCase{"ZeroWithFixedDecimals", QVariant::fromValue(db::Numeric(0, 0)), ",#0.00", QStringLiteral("0,00")},
+        PatternCase{"NegativeThousands", QVariant::fromValue(db::Numeric(-12345, 1)), ",#0.00", "-1" + nbsp + "234,50"},
+        PatternCase{"Integer", QVariant(qlonglong(1000)), ",#0.00", "1" + nbsp + "000,00"},
+        PatternCase{"DoubleSum", QVariant(0.1 + 0.2), "#.##", QStringLiteral(",3")},
+        PatternCase{"DoubleHalfRoundsUp", QVariant(2.675), "0.00", QStringLiteral("2,68")},
+        PatternCase{"EighteenDigits", QVariant::fromValue(db::Numeric(999999999999999999, 2)), ",#.##",
                     "9" + nbsp + "999" + nbsp + "999" + nbsp + "999" + nbsp + "999" + nbsp + "999,99"},
-        PatternCase{QVariant(QStringLiteral("текст")), "#.##", QStringLiteral("текст")}));
+        PatternCase{"TextAsItIs", QVariant(QStringLiteral("текст")), "#.##", QStringLiteral("текст")}),
+    testsupport::CaseName());
 
 TEST(DisplayTextTest, ShowsDatabaseValuesInTheWorkstationsFormats)
 {

@@ -12,6 +12,7 @@
 #include "files/import/AutomaticImportFiles.h"
 #include "files/import/ImportTiming.h"
 #include "files/import/ReferenceImport.h"
+#include "support/CaseName.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -304,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EntryCase{"NoFolder", true, "", "Укажите папку, из которой загружать данные!"},
                       EntryCase{"MissingFolder", true, "nowhere", "Папка \"%2\" не существует!"},
                       EntryCase{"FolderWithoutDeclarations", true, "empty", "Файл \"%1\" не существует!"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST_F(ImportTest, TheDeclarationsFolderIsCheckedAndNothingIsLoaded)
 {
@@ -393,7 +394,7 @@ INSTANTIATE_TEST_SUITE_P(
                       InputFileCase{"RussianWindowsMarkIs1251", files::DbfCodePage::Windows, 0xC9},
                       InputFileCase{"WindowsMark", files::DbfCodePage::Windows, 87},
                       InputFileCase{"OemMark", files::DbfCodePage::Oem, 38}),
-    [](const ::testing::TestParamInfo<InputFileCase>& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST_F(ImportTest, DeletedRecordsAreSkipped)
 {

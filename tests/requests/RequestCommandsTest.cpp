@@ -10,6 +10,7 @@
 #include "requests/RequestCommands.h"
 #include "requests/RequestLines.h"
 #include "requests/RequestRow.h"
+#include "support/CaseName.h"
 #include "support/QStringPrinter.h"
 
 using namespace requests;
@@ -273,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
         DeleteCase{"rejected_summary", {.id = 1, .common = QStringLiteral("+"), .rejectDate = kWhen},
                    "Эту заявку удалить нельзя, так как она уже была рассмотрена и отклонена Департаментом!\r\nВы может "
                    "сформировать итоговую заявку заново или скопировать данные с другой заявки."}),
-    [](const ::testing::TestParamInfo<DeleteCase>& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST_F(RequestCommandsTest, ARejectedDepartmentRequestIsDeletedWithItsLinesAfterConfirmation)
 {

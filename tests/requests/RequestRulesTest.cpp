@@ -11,6 +11,7 @@
 #include "requests/RequestNames.h"
 #include "requests/RequestRow.h"
 #include "requests/VisaColumns.h"
+#include "support/CaseName.h"
 #include "support/QStringPrinter.h"
 
 #include <gtest/gtest.h>
@@ -165,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {true, false, false, QStringLiteral("v"), true},
                    {off, off, hiddenOff, hiddenOff, off, off, hiddenOff, hiddenOff, hiddenOff, off, hiddenOn, hiddenOn,
                     hiddenOn, hiddenOn, hiddenOff, on}}),
-    [](const ::testing::TestParamInfo<ActionCase>& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST(NarrowByRequest, AttachmentsAndHistoryBelongToSummariesThatAreNotAnUnsentApprovedCopy)
 {
@@ -225,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ColourCase{"rejected_at_the_sending_time", "+", at(1), {}, at(1), true, colors::red},
                       ColourCase{"rejected_then_sent_again", "+", at(4), {}, at(2), true, colors::teal},
                       ColourCase{"rejected_never_sent", "-", {}, {}, at(2), false, GridColor::none()}),
-    [](const ::testing::TestParamInfo<ColourCase>& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST(VisaCells, KindsEightAndNineBelongToSourceSevenOthersSilverOutsideTheirSources)
 {

@@ -1,6 +1,7 @@
 #include "reports/RtfEscape.h"
 #include "reports/RtfTemplateWriter.h"
 #include "db/Numeric.h"
+#include "support/CaseName.h"
 
 #include <QDateTime>
 
@@ -44,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "\\b \xc6\xe8\xf0\xed\xfb\xe9 {x}"},
         // Nothing is lost for a character the code page lacks.
         EscapeCase{"OutsideTheCodePage", QStringLiteral("α"), "\\u945?", "\\u945?"}),
-    [](const ::testing::TestParamInfo<EscapeCase>& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST(RtfValueBytesTest, BlobTextKeepsItsBytesAndEscapesBraces)
 {

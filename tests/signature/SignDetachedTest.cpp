@@ -4,6 +4,7 @@
 #include "support/ScriptedPrompts.h"
 #include "exchange/signature/Certificates.h"
 #include "exchange/signature/OpenSslHandles.h"
+#include "support/CaseName.h"
 
 #include <QTemporaryDir>
 
@@ -94,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AlgorithmCase{"Rsa", KeyAlgorithm::Rsa, NID_sha256, false},
                       AlgorithmCase{"Gost256", KeyAlgorithm::Gost2012_256, NID_id_GostR3411_2012_256, true},
                       AlgorithmCase{"Gost512", KeyAlgorithm::Gost2012_512, NID_id_GostR3411_2012_512, true}),
-    [](const ::testing::TestParamInfo<AlgorithmCase>& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST_F(SignDetachedTest, CertificateNotYetValidIsRefused)
 {

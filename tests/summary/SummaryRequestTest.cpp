@@ -9,6 +9,7 @@
 #include "requests/RequestRow.h"
 #include "requests/SummaryReasons.h"
 #include "requests/SummaryRequest.h"
+#include "support/CaseName.h"
 #include "support/ScriptedRequestDialogs.h"
 #include "support/TestDatabase.h"
 
@@ -298,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Эту заявку редактировать нельзя, так как она уже была утверждена Департаментом!"},
                       StateCase{"Accepted", "ACCEPTDATE",
                                 "Эту заявку редактировать нельзя, так как она уже была принята к рассмотрению Департаментом!"}),
-    [](const ::testing::TestParamInfo<StateCase>& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 TEST_F(SummaryRequestTest, ClosedSourceIsRefusedBeforeTheDialog)
 {
@@ -405,6 +406,6 @@ INSTANTIATE_TEST_SUITE_P(
                       MergeCase{"NoneFirst", {std::nullopt, 1}, true, std::nullopt},
                       MergeCase{"OneAndTwoWithoutCombined", {1, 2}, false, std::nullopt},
                       MergeCase{"NoLines", {}, true, std::nullopt}),
-    [](const ::testing::TestParamInfo<MergeCase>& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/UpgradeCheck.h"
 #include "core/UpgradeFile.h"
 #include "db/DbError.h"
+#include "support/CaseName.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -141,6 +142,7 @@ TEST_F(UpgradeTest, AHeadOfDepartmentIsNeverAsked)
 }
 
 struct VersionCase {
+    const char* name;
     const char* version;
     bool asks;
 };
@@ -167,8 +169,10 @@ TEST_P(UpgradeVersionTest, OnlyVersion66AsksForTheUpdate)
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, UpgradeVersionTest,
-                         ::testing::Values(VersionCase{"66", true}, VersionCase{" 66 ", true}, VersionCase{"65", false},
-                                           VersionCase{"450", false}, VersionCase{"6.6", false}));
+                         ::testing::Values(VersionCase{"Version66", "66", true}, VersionCase{"Version66WithSpaces", " 66 ", true},
+                                           VersionCase{"Version65", "65", false}, VersionCase{"Version450", "450", false},
+                                           VersionCase{"Version6Point6", "6.6", false}),
+                         testsupport::CaseName());
 
 TEST_F(UpgradeTest, CancelledVersionQuestionDoesNothingMore)
 {
@@ -240,7 +244,7 @@ TEST_P(UpgradeFailedLoadTest, AFailedLoadKeepsNothingAndAsksWhetherToTryAgain)
 INSTANTIATE_TEST_SUITE_P(Answers, UpgradeFailedLoadTest,
                          ::testing::Values(FailedLoadCase{"Yes", PromptButton::Yes, true},
                                            FailedLoadCase{"No", PromptButton::No, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testsupport::CaseName());
 
 TEST_F(UpgradeTest, DeclinedReferenceFilesStayUnloaded)
 {

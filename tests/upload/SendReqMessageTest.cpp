@@ -1,5 +1,6 @@
 #include "exchange/SendReqMessage.h"
 #include "exchange/UploadLine.h"
+#include "support/CaseName.h"
 
 #include <pugixml.hpp>
 
@@ -8,6 +9,7 @@
 namespace {
 
 struct QuantityCase {
+    const char* name;
     db::Numeric value;
     const char* text;
 };
@@ -20,9 +22,13 @@ TEST_P(QuantityTextTest, HasADecimalPointAndNoTrailingZeros)
 }
 
 INSTANTIATE_TEST_SUITE_P(Quantities, QuantityTextTest,
-                         ::testing::Values(QuantityCase{{250, 2}, "2.5"}, QuantityCase{{1500, 2}, "15"},
-                                           QuantityCase{{-300, 2}, "-3"}, QuantityCase{{0, 2}, "0"},
-                                           QuantityCase{{10, 2}, "0.1"}, QuantityCase{{12345, 2}, "123.45"}));
+                         ::testing::Values(QuantityCase{"OneDecimal", {250, 2}, "2.5"},
+                                           QuantityCase{"Whole", {1500, 2}, "15"},
+                                           QuantityCase{"Negative", {-300, 2}, "-3"},
+                                           QuantityCase{"Zero", {0, 2}, "0"},
+                                           QuantityCase{"BelowOne", {10, 2}, "0.1"},
+                                           QuantityCase{"TwoDecimals", {12345, 2}, "123.45"}),
+                         testsupport::CaseName());
 
 TEST(SignedQuantitiesTest, SignsTheLinesWithAQuantityJoinedBySixCharacters)
 {

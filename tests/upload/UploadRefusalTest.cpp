@@ -1,6 +1,7 @@
 #include "UploadFixture.h"
 
 #include "exchange/SummaryUpload.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"ReasonWithoutQuantity", {{1, QStringLiteral("5"), 1}, {4, QStringLiteral("0.001"), 2}}, {}, kReasonOnly, 4},
         LineCase{"QuantityWithoutReason", {{6, QStringLiteral("2"), {}}}, {}, kNoReason, 6},
         LineCase{"MedicineOutsideTheList", {{1, QStringLiteral("2"), 1}, {2, QStringLiteral("3"), 1}}, {}, kOutsideList, 2}),
-    [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+    testsupport::CaseName());
 
 using UploadRefusalTest = UploadFixture;
 

@@ -5,6 +5,7 @@
 #include "files/zip/ShortenedPath.h"
 #include "files/zip/ZipRecords.h"
 #include "files/zip/ZipWriter.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -149,11 +150,16 @@ TEST_F(ZipRefusalTest, FileOver4GiB)
 
 // The archive is grown (sparsely) to just below or beyond 4 GiB before the add: the entry is
 // refused, before or after its data, and the archive is cut back to where it was.
-class ZipArchiveLimitTest : public ZipRefusalTest, public ::testing::WithParamInterface<qint64> {};
+struct LimitCase {
+    const char* name;
+    qint64 startSize;
+};
+
+class ZipArchiveLimitTest : public ZipRefusalTest, public ::testing::WithParamInterface<LimitCase> {};
 
 TEST_P(ZipArchiveLimitTest, EntryThatWouldEndBeyond4GiB)
 {
-    const qint64 startSize = GetParam();
+    const qint64 startSize = GetParam().startSize;
     m_writer.create(archive(), base());
     {
         QFile file(archive());
@@ -167,8 +173,9 @@ TEST_P(ZipArchiveLimitTest, EntryThatWouldEndBeyond4GiB)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ZipArchiveLimitTest,
-                         ::testing::Values(qint64(files::zip::kMaxOffset) - 100,  // the header fits, the data do not
-                                           qint64(files::zip::kMaxOffset) + 1));  // not even the header
+                         ::testing::Values(LimitCase{"HeaderFitsDataDoNot", qint64(files::zip::kMaxOffset) - 100},
+                                           LimitCase{"NotEvenTheHeaderFits", qint64(files::zip::kMaxOffset) + 1}),
+                         testsupport::CaseName());
 
 TEST(ZipLimits, NameUpTo65535Bytes)
 {
@@ -198,6 +205,7 @@ TEST_F(ZipRefusalTest, At65534EntriesTheArchiveIsFull)
 // ---- names in messages -----------------------------------------------------------------------
 
 struct ShorteningCase {
+    const char* name;
     QString path;
     QString expected;
 };
@@ -219,15 +227,14 @@ const QString longFile = QString(300, u'ф') + QStringLiteral(".txt");
 INSTANTIATE_TEST_SUITE_P(
     Paths, ShortenedPathTest,
     ::testing::Values(
-        // short enough: unchanged
-        ShorteningCase{QStringLiteral("/home/user/заявка.doc"), QStringLiteral("/home/user/заявка.doc")},
-        // the folder nearest the file goes first
-        ShorteningCase{"/data/" + a100 + u'/' + b100 + u'/' + c100 + "/file.txt",
+        ShorteningCase{"ShortEnoughStaysUnchanged", QStringLiteral("/home/user/заявка.doc"),
+                       QStringLiteral("/home/user/заявка.doc")},
+        ShorteningCase{"TheFolderNearestTheFileGoesFirst", "/data/" + a100 + u'/' + b100 + u'/' + c100 + "/file.txt",
                        "/data/" + a100 + u'/' + b100 + "/.../file.txt"},
-        // then the next ones, merged into one "..."
-        ShorteningCase{"/data/" + a100 + u'/' + b100 + u'/' + c100 + u'/' + a100 + "/file.txt",
+        ShorteningCase{"ThenTheNextOnesMergedIntoOneEllipsis", "/data/" + a100 + u'/' + b100 + u'/' + c100 + u'/' + a100 + "/file.txt",
                        "/data/" + a100 + u'/' + b100 + "/.../file.txt"},
-        // no folder left to drop: the tail
-        ShorteningCase{"/data/" + longFile, "..." + ("/data/" + longFile).right(252)}));
+        ShorteningCase{"NoFolderLeftToDropKeepsTheTail", "/data/" + longFile,
+                       "..." + ("/data/" + longFile).right(252)}),
+    testsupport::CaseName());
 
 }  // namespace

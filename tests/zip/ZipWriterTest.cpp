@@ -3,6 +3,7 @@
 
 #include "files/zip/ZipWriteError.h"
 #include "files/zip/ZipWriter.h"
+#include "support/CaseName.h"
 #include "text/Codepage.h"
 
 #include <gtest/gtest.h>
@@ -266,6 +267,7 @@ TEST_F(ZipWriterTest, CopyOntoItselfPacksAndKeepsTheFile)
 // ---- compression settings ------------------------------------------------------------------
 
 struct ModeCase {
+    const char* name;
     int strategy;
     int level;
     int zlibLevel;
@@ -299,12 +301,13 @@ TEST_P(ZipCompressionModeTest, EntryIsTheDeflateStreamOfTheMode)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ZipCompressionModeTest,
-                         ::testing::Values(ModeCase{0, -1, Z_DEFAULT_COMPRESSION, Z_DEFAULT_STRATEGY},
-                                           ModeCase{0, 9, 9, Z_DEFAULT_STRATEGY},
-                                           ModeCase{0, 1, 1, Z_DEFAULT_STRATEGY},
-                                           ModeCase{0, 0, 0, Z_DEFAULT_STRATEGY},
-                                           ModeCase{1, 9, 9, Z_FILTERED},
-                                           ModeCase{2, 9, 9, Z_HUFFMAN_ONLY},
-                                           ModeCase{1, -1, Z_DEFAULT_COMPRESSION, Z_FILTERED}));
+                         ::testing::Values(ModeCase{"DefaultLevel", 0, -1, Z_DEFAULT_COMPRESSION, Z_DEFAULT_STRATEGY},
+                                           ModeCase{"Level9", 0, 9, 9, Z_DEFAULT_STRATEGY},
+                                           ModeCase{"Level1", 0, 1, 1, Z_DEFAULT_STRATEGY},
+                                           ModeCase{"Stored", 0, 0, 0, Z_DEFAULT_STRATEGY},
+                                           ModeCase{"FilteredLevel9", 1, 9, 9, Z_FILTERED},
+                                           ModeCase{"HuffmanOnlyLevel9", 2, 9, 9, Z_HUFFMAN_ONLY},
+                                           ModeCase{"FilteredDefaultLevel", 1, -1, Z_DEFAULT_COMPRESSION, Z_FILTERED}),
+                         testsupport::CaseName());
 
 }  // namespace
