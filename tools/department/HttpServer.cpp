@@ -24,14 +24,16 @@ sigset_t stopSignals()
     return set;
 }
 
-// Stops the server on SIGINT or SIGTERM, so that SQLite connections close cleanly.
+// Stops the server on SIGINT or SIGTERM, so that SQLite connections close cleanly; a call held
+// by a delay switch answers at once.
 class StopOnSignal {
 public:
-    explicit StopOnSignal(httplib::Server& server)
-        : thread_([&server] {
+    StopOnSignal(httplib::Server& server, const ServiceDispatcher& dispatcher)
+        : thread_([&server, &dispatcher] {
               const sigset_t set = stopSignals();
               int signal = 0;
               sigwait(&set, &signal);
+              dispatcher.stop();
               server.stop();
           })
     {
@@ -80,7 +82,7 @@ int HttpServer::run(int port)
         return 1;
     }
     std::cout << "listening on " << bound << std::endl;
-    StopOnSignal stopper(server);
+    StopOnSignal stopper(server, dispatcher_);
     return server.listen_after_bind() ? 0 : 1;
 }
 

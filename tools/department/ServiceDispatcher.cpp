@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <chrono>
-#include <thread>
 
 #include "CallLog.h"
 #include "DateText.h"
@@ -29,10 +28,10 @@ bool isXmlContent(std::string type)
     return type.rfind("text/xml", 0) == 0;
 }
 
-void waitIfAsked(SwitchBoard& switches, const std::string& method)
+void waitIfAsked(SwitchBoard& switches, const std::string& method, Shutdown& shutdown)
 {
     if (auto seconds = switches.take(method, "delay"))
-        std::this_thread::sleep_for(std::chrono::duration<double>(std::stod(*seconds)));
+        shutdown.wait(std::chrono::duration<double>(std::stod(*seconds)));
 }
 
 ServiceDispatcher::Reply faultReply(const SoapFault& fault)
@@ -62,7 +61,7 @@ ServiceDispatcher::Reply ServiceDispatcher::answer(SqliteDb& db, const SoapEnvel
     if (!method)
         throw SoapFault(SoapFault::Code::Client, "Метод " + request.method() + " не поддерживается сервисом");
     SwitchBoard switches(db);
-    waitIfAsked(switches, method->name);
+    waitIfAsked(switches, method->name, *shutdown_);
     if (auto text = switches.take(method->name, "fault"))
         throw SoapFault(SoapFault::Code::Server, text->empty() ? "Сервис временно недоступен" : *text);
     if (method->institutionParam)

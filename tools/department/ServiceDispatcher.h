@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "Shutdown.h"
 
 namespace department {
 
@@ -21,6 +24,8 @@ public:
     ServiceDispatcher(std::string statePath, std::string ns);
 
     Reply handle(const std::string& soapAction, const std::string& contentType, const std::string& body) const;
+    // Cuts short the delays of the calls in progress and of every later call: the server stops.
+    void stop() const { shutdown_->begin(); }
 
 private:
     Reply answer(SqliteDb& db, const SoapEnvelope& request, std::string& outcome) const;
@@ -28,6 +33,7 @@ private:
 
     std::string statePath_;
     std::string ns_;
+    std::shared_ptr<Shutdown> shutdown_ = std::make_shared<Shutdown>();
 };
 
 } // namespace department
