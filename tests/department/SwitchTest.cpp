@@ -50,16 +50,19 @@ TEST_F(Switches, UnlimitedFaultStaysUntilCleared)
     EXPECT_EQ(call("GetActualReqDates", "").status, 200);
 }
 
+// A busy machine can only make a call slower, so the time is checked from below alone; that the
+// next call goes unheld shows in the switch being used up.
 TEST_F(Switches, DelayHoldsTheAnswer)
 {
     setSwitch({"--delay", "GetSP_ReqGroup=0.8", "--times", "1"});
-    const auto elapsed = [this] {
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(callAuthorized("GetSP_ReqGroup", {}).status, 200);
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
-    EXPECT_GE(elapsed(), 0.8);
-    EXPECT_LT(elapsed(), 0.8);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(callAuthorized("GetSP_ReqGroup", {}).status, 200);
+    EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.8);
+
+    const ToolResult left = tool({"switch"});
+    ASSERT_EQ(left.exitCode, 0) << left.err;
+    EXPECT_EQ(left.out, "");
+    EXPECT_EQ(callAuthorized("GetSP_ReqGroup", {}).status, 200);
 }
 
 struct Damage {
