@@ -159,7 +159,7 @@ private:
     void administratorFormsTheSummary(Session& session);
     void administratorAttachesALetter(Session& session);
     void administratorUploadsSigned(Session& session);
-    void departmentDecides();
+    void departmentDecides(Session& session);
     void updateBringsTheDecisions(Session& session);
     void administratorLoadsTheApprovalAgain(Session& session);
     void historyListsTheRoad(Session& session);
@@ -244,7 +244,7 @@ void RequestRoadTest::theRequestGoesFromTheDoctorToTheApprovedCopy()
         ROAD_STEP(administratorFormsTheSummary(admin));
         ROAD_STEP(administratorAttachesALetter(admin));
         ROAD_STEP(administratorUploadsSigned(admin));
-        ROAD_STEP(departmentDecides());
+        ROAD_STEP(departmentDecides(admin));
         ROAD_STEP(updateBringsTheDecisions(admin));
         ROAD_STEP(administratorLoadsTheApprovalAgain(admin));
         ROAD_STEP(historyListsTheRoad(admin));
@@ -446,18 +446,26 @@ void RequestRoadTest::administratorUploadsSigned(Session& session)
     QVERIFY2(verdict.exitCode == 0, qPrintable(verdict.output));
 }
 
-// The Department's operator, in the seconds after the upload (its times have whole seconds):
-// accepted, the cardiologist's visa, approved with 12 packs of medicine 1 instead of 20.
-void RequestRoadTest::departmentDecides()
+// The Department's operator, in the seconds after the upload: accepted, the cardiologist's visa,
+// approved with 12 packs of medicine 1 instead of 20. The history lists by time, and the
+// Department's times have whole seconds: the acceptance takes the first whole second after the
+// upload's journal line, the approval the next one, and the update, whose visa line gets the time
+// it runs at, waits only until that second has passed.
+void RequestRoadTest::departmentDecides(Session& session)
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    const auto at = [&now](int seconds) { return now.addSecs(seconds).toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")); };
-    department({QStringLiteral("accept"), QStringLiteral("--at"), at(1)});
+    const QDateTime uploaded =
+        scalar(session.database(), QStringLiteral("select max(TS) from JOURNAL where OBJ='REQUEST' and OBJID=:ID"),
+               {{QStringLiteral("ID"), QString::number(m_summary)}})
+            .toDateTime();
+    QVERIFY(uploaded.isValid());
+    const QDateTime accepted = uploaded.addMSecs(1000 - uploaded.time().msec());
+    const QDateTime approved = accepted.addSecs(1);
+    const auto at = [](const QDateTime& moment) { return moment.toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")); };
+    department({QStringLiteral("accept"), QStringLiteral("--at"), at(accepted)});
     department({QStringLiteral("visa"), QStringLiteral("--kind"), QStringLiteral("2"), QStringLiteral("--text"), kVisa});
-    department({QStringLiteral("approve"), QStringLiteral("--ko"), QStringLiteral("1=12"), QStringLiteral("--at"), at(2)});
-    // The update comes after the decisions.
-    while (QDateTime::currentDateTime() < now.addSecs(3))
-        QTest::qWait(100);
+    department({QStringLiteral("approve"), QStringLiteral("--ko"), QStringLiteral("1=12"), QStringLiteral("--at"), at(approved)});
+    while (QDateTime::currentDateTime() <= approved)
+        QTest::qWait(20);
     const QJsonArray requests = received().value(QStringLiteral("requests")).toArray();
     QStringList states;
     for (const QJsonValue request : requests) {
