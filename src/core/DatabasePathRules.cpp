@@ -5,6 +5,7 @@
 namespace core {
 namespace {
 
+// Written into every workstation's settings by earlier versions: the key keeps its text.
 const QString kRegistryKey = QStringLiteral("TfmDBPath/Paths");
 
 bool isLatinLetter(QChar c)

@@ -15,6 +15,7 @@
 namespace ui {
 namespace {
 
+// Written into every workstation's settings by earlier versions: the key keeps its text.
 const QString kPositionKey = QStringLiteral("TfmInputPassw/UserIndex");
 
 }  // namespace

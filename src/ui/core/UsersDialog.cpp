@@ -12,6 +12,7 @@
 namespace ui {
 namespace {
 
+// Written into every workstation's settings by earlier versions: the key keeps its text.
 const QString kGeometryKey = QStringLiteral("TfmSecurity/geometry");
 
 }  // namespace

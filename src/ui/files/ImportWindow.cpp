@@ -28,6 +28,7 @@
 namespace ui {
 namespace {
 
+// Written into every workstation's settings by earlier versions: the key keeps its text.
 const QString kSection = QStringLiteral("TfmImport");
 const QString kFileKey = QStringLiteral("FilenameEdit1_Text");
 const QString kFolderKey = QStringLiteral("DirectoryEdit1_Text");

@@ -20,6 +20,7 @@
 namespace ui {
 namespace {
 
+// Written into every workstation's settings by earlier versions: the key keeps its text.
 const QString kSection = QStringLiteral("TfmExport");
 const QString kFolderKey = QStringLiteral("DirectoryEdit1_Text");
 constexpr int kDesignButtonHeight = 25;

@@ -56,6 +56,7 @@ void apply(QAction* action, const requests::ActionState& state)
 
 }  // namespace
 
+// Written into every workstation's settings by earlier versions: the key keeps its text.
 const QString RequestsWindow::kSettingsKey = QStringLiteral("TfmMain");
 
 RequestsWindow::RequestsWindow(core::DataModule& module, QWidget* parent)
