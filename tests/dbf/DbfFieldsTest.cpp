@@ -25,10 +25,10 @@ struct FieldSpec {
 // A new file of one field, its code page set, positioned on a blank first record.
 class OneFieldFile {
 public:
-    OneFieldFile(FieldSpec spec, DbfCodePage page)
+    OneFieldFile(FieldSpec field, DbfCodePage page)
     {
         m_dbf.setTableName(path());
-        m_dbf.addField(QStringLiteral("VALUE"), spec.type, spec.decimals, spec.size);
+        m_dbf.addField(QStringLiteral("VALUE"), field.type, field.decimals, field.size);
         m_dbf.createTable();
         m_dbf.writeCodePageMark(page);
         m_dbf.append();
@@ -47,7 +47,7 @@ private:
 
 struct StoreCase {
     const char* name;
-    FieldSpec spec;
+    FieldSpec field;
     DbfCodePage page;
     QString input;
     QByteArray stored;
@@ -59,7 +59,7 @@ class DbfStore : public testing::TestWithParam<StoreCase> {};
 TEST_P(DbfStore, StoresTheBytesAndReadsTheTextBack)
 {
     const StoreCase& c = GetParam();
-    OneFieldFile file(c.spec, c.page);
+    OneFieldFile file(c.field, c.page);
     file.dbf().setFieldData(1, c.input);
     file.dbf().post();
     file.dbf().close();
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct RejectCase {
     const char* name;
-    FieldSpec spec;
+    FieldSpec field;
     QString input;
     QString message;
 };
@@ -119,7 +119,7 @@ class DbfReject : public testing::TestWithParam<RejectCase> {};
 TEST_P(DbfReject, NamesTheRecordAndFieldAndLeavesTheFieldAsItWas)
 {
     const RejectCase& c = GetParam();
-    OneFieldFile file(c.spec, DbfCodePage::Oem);
+    OneFieldFile file(c.field, DbfCodePage::Oem);
     try {
         file.dbf().setFieldData(1, c.input);
         FAIL() << "accepted " << c.input.toStdString();

@@ -47,6 +47,8 @@ private slots:
     void splashStaysUntilTheMainWindowIsShown();
 
 private:
+    // A settings file in the test folder whose sibling program offers the test database.
+    core::AppPaths startUpPaths() const;
     // The data module's start-up through the real dialogs: the offered database, the doctor's login.
     void openAsDoctor(core::DataModule& module);
 
@@ -172,10 +174,7 @@ void CoreDialogsTest::userEditorFollowsTheAdministratorBox()
 
 void CoreDialogsTest::startUpRunsThroughTheRealWindows()
 {
-    core::AppPaths paths;
-    paths.settingsFile = m_dir->filePath(QStringLiteral("Parvenox.ini"));
-    paths.siblingSettingsFile = m_dir->filePath(QStringLiteral("QUENDAL.INI"));
-    paths.siblingDefaultDatabase = m_db->path();
+    const core::AppPaths paths = startUpPaths();
     ui::QtStartupDialogs dialogs(m_prompts, *m_registry);
     files::SilentReferenceFilesLoad referenceFiles;
     core::DataModule module(m_prompts, dialogs, paths, *m_registry, referenceFiles);
@@ -186,6 +185,15 @@ void CoreDialogsTest::startUpRunsThroughTheRealWindows()
     QVERIFY(!module.state().startingUp);
     QCOMPARE(module.chooseMainWindow(), core::MainWindowKind::Requests);
     dialogs.closeSplash();
+}
+
+core::AppPaths CoreDialogsTest::startUpPaths() const
+{
+    core::AppPaths paths;
+    paths.settingsFile = m_dir->filePath(QStringLiteral("Parvenox.ini"));
+    paths.siblingSettingsFile = m_dir->filePath(QStringLiteral("QUENDAL.INI"));
+    paths.siblingDefaultDatabase = m_db->path();
+    return paths;
 }
 
 void CoreDialogsTest::openAsDoctor(core::DataModule& module)
@@ -215,10 +223,7 @@ void CoreDialogsTest::openAsDoctor(core::DataModule& module)
 // the register check) and goes when the window appears.
 void CoreDialogsTest::splashStaysUntilTheMainWindowIsShown()
 {
-    core::AppPaths paths;
-    paths.settingsFile = m_dir->filePath(QStringLiteral("Parvenox.ini"));
-    paths.siblingSettingsFile = m_dir->filePath(QStringLiteral("QUENDAL.INI"));
-    paths.siblingDefaultDatabase = m_db->path();
+    const core::AppPaths paths = startUpPaths();
     ui::QtStartupDialogs dialogs(m_prompts, *m_registry);
     files::SilentReferenceFilesLoad referenceFiles;
     core::DataModule module(m_prompts, dialogs, paths, *m_registry, referenceFiles);

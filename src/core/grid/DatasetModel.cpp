@@ -111,17 +111,17 @@ QVariant DatasetModel::cellValue(int row, int column) const
 
 QString DatasetModel::cellText(int row, int column) const
 {
-    const GridColumn& spec = m_columns[column];
+    const GridColumn& gridColumn = m_columns[column];
     if (m_rules.text) {
-        if (std::optional<QString> text = m_rules.text(GridRow(*this, row), spec))
+        if (std::optional<QString> text = m_rules.text(GridRow(*this, row), gridColumn))
             return *text;
     }
     const QVariant value = cellValue(row, column);
-    if (spec.lookup)
-        return spec.lookup->textOf(value);
+    if (gridColumn.lookup)
+        return gridColumn.lookup->textOf(value);
     const int field = m_columnField[column];
     const db::FieldType type = field >= 0 ? m_dataset.fields()[field].type : db::FieldType::Text;
-    return displayText(value, type, spec.displayFormat);
+    return displayText(value, type, gridColumn.displayFormat);
 }
 
 CellStyle DatasetModel::cellStyle(int row, int column) const
@@ -136,20 +136,20 @@ QString DatasetModel::cellToolTip(int row, int column) const
 
 Qt::Alignment DatasetModel::cellAlignment(int column) const
 {
-    const GridColumn& spec = m_columns[column];
-    if (spec.alignment)
-        return *spec.alignment;
+    const GridColumn& gridColumn = m_columns[column];
+    if (gridColumn.alignment)
+        return *gridColumn.alignment;
     const int field = m_columnField[column];
-    const bool number = !spec.lookup && field >= 0 && isNumberField(m_dataset.fields()[field].type);
+    const bool number = !gridColumn.lookup && field >= 0 && isNumberField(m_dataset.fields()[field].type);
     return (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
 }
 
 bool DatasetModel::isCellEditable(int row, int column) const
 {
-    const GridColumn& spec = m_columns[column];
-    if (spec.readOnly || m_columnField[column] < 0)
+    const GridColumn& gridColumn = m_columns[column];
+    if (gridColumn.readOnly || m_columnField[column] < 0)
         return false;
-    return !m_rules.editable || m_rules.editable(GridRow(*this, row), spec);
+    return !m_rules.editable || m_rules.editable(GridRow(*this, row), gridColumn);
 }
 
 int DatasetModel::findRow(const QString& field, const QVariant& value) const
@@ -260,10 +260,10 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
 
 int DatasetModel::sortPosition(int column) const
 {
-    const GridColumn& spec = m_columns[column];
-    if (!spec.titleButton)
+    const GridColumn& gridColumn = m_columns[column];
+    if (!gridColumn.titleButton)
         return 0;
-    return fieldIndex(spec.sortByField()) + 1;
+    return fieldIndex(gridColumn.sortByField()) + 1;
 }
 
 SortMark DatasetModel::sortMark(int column) const

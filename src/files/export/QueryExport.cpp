@@ -22,10 +22,10 @@ QueryExportResult QueryExport(db::Database& database, const QString& sql, const 
     QVector<int> fieldOfColumn(columns.size(), 0);
     int fields = 0;
     for (int c = 0; c < columns.size(); ++c) {
-        const std::optional<DbfFieldSpec> spec = dbfFieldFor(columns[c]);
-        if (!spec)
+        const std::optional<DbfFieldSpec> fieldDef = dbfFieldFor(columns[c]);
+        if (!fieldDef)
             continue;
-        dbf.addField(spec->name, spec->type, spec->decimals, spec->size);
+        dbf.addField(fieldDef->name, fieldDef->type, fieldDef->decimals, fieldDef->size);
         fieldOfColumn[c] = ++fields;
     }
     if (fields == 0)

@@ -379,19 +379,19 @@ void DataGrid::applyColumnWidths()
 
 int DataGrid::defaultColumnWidth(int column) const
 {
-    const GridColumn& spec = m_model->column(column);
+    const GridColumn& gridColumn = m_model->column(column);
     int chars = 10;
-    const int field = m_model->fieldIndex(spec.field);
+    const int field = m_model->fieldIndex(gridColumn.field);
     if (field >= 0)
         chars = typicalChars(m_model->dataset().fields()[field]);
-    if (spec.lookup) {
+    if (gridColumn.lookup) {
         chars = 1;
-        for (int i = 0; i < spec.lookup->size(); ++i)
-            chars = std::max(chars, static_cast<int>(spec.lookup->text(i).size()));
+        for (int i = 0; i < gridColumn.lookup->size(); ++i)
+            chars = std::max(chars, static_cast<int>(gridColumn.lookup->text(i).size()));
         chars = std::min(chars, 40);
     }
     const int dataWidth = fontMetrics().averageCharWidth() * chars + 8;
-    const int titleWidth = QFontMetrics(m_header->font()).horizontalAdvance(spec.caption()) + 16;
+    const int titleWidth = QFontMetrics(m_header->font()).horizontalAdvance(gridColumn.caption()) + 16;
     return std::max(dataWidth, titleWidth);
 }
 
