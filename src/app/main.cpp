@@ -106,6 +106,7 @@ int runRequestsWindow(core::DataModule& module, ui::QtStartupDialogs& dialogs)
     if (!created)
         return 0;
     window.show();
+    window.checkRegisterDocuments();
     const int result = QApplication::exec();
     module.setRequestsWindowVisible({});
     return result;

@@ -34,6 +34,11 @@ QString CategoryRules::categoriesSql(const QString& personCondition, const QStri
         .arg(kRuleInForce, personCondition, kCategoryInForce, kindCondition);
 }
 
+QString CategoryRules::ruleInForceSql()
+{
+    return kRuleInForce;
+}
+
 QStringList CategoryRules::problems(const db::Dataset& categories, int first, int last)
 {
     QStringList found;

@@ -22,6 +22,9 @@ public:
     // the kinds of category (on S_KATL k); the rows come ordered by person and category.
     static QString categoriesSql(const QString& personCondition, const QString& kindCondition);
 
+    // The condition on SP_CAT_DS d of a rule of allowed diagnoses in force now.
+    static QString ruleInForceSql();
+
     // The problems of rows [first, last) of one person, as "[diagnosis] для категории C
     // допустимые диагнозы ..." texts.
     QStringList problems(const db::Dataset& categories, int first, int last);

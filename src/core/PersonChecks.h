@@ -1,13 +1,10 @@
 #pragma once
 
 #include "core/CheckResult.h"
+#include "db/Database.h"
 
 #include <QString>
 #include <QStringList>
-
-namespace db {
-class Database;
-}
 
 namespace core {
 
@@ -28,5 +25,9 @@ CheckResult checkPersonRecord(db::Database& database, qint64 idp, const QString&
 // Every live person with a current medicine, checked like checkPersonRecord in strict mode; the
 // report has one line per person at fault, CR LF between lines.
 CheckResult checkRegisterDocuments(db::Database& database);
+
+// The same check on a connection of its own to the database of `params`, so that it can run on
+// a thread other than the one of the data module's connection.
+CheckResult checkRegisterDocumentsOnOwnConnection(const db::Database::Params& params);
 
 }  // namespace core

@@ -7,10 +7,8 @@
 #include "db/Statement.h"
 
 #include <QDate>
-#include <QHash>
 #include <QStringList>
 
-#include <utility>
 
 namespace core {
 namespace {
@@ -23,22 +21,30 @@ const QString kOwnCategories = QStringLiteral(
     "and ((c.DATE_BN is not null) and (c.DATE_BN<=current_timestamp)) "
     "and ((p.LTYPE=1 and k.LTYPE=1 and k.C_KATL<>'901') or (p.LTYPE=2 and k.LTYPE in (2,7)))");
 
+// A regional person's category of the own kinds whose benefit has rules of allowed diagnoses in
+// force and none of them allows the category's diagnosis: what the category rules report.
+// Only counted for regional persons (the CASE spares the federal ones the subquery).
+const QString kRegionalFaults = QStringLiteral(
+    "case when p.LTYPE=2 then (select count(*) %1 and coalesce(trim(k.FRLLO_ID),'')<>'' "
+    "and exists (select 1 from SP_CAT_DS d where d.ID_LGOTA=k.FRLLO_ID and %2) "
+    "and not exists (select 1 from SP_CAT_DS d where d.ID_LGOTA=k.FRLLO_ID and d.ICD10=c.DSKOD and %2)) "
+    "else 0 end");
+
 QString registerQuery()
 {
     return QStringLiteral(
         "select p.IDP, p.FAM, p.IM, p.OT, p.DR, p.SS, p.NPOL, p.SDOC, p.NDOC, p.DATEDOC, p.LTYPE, p.USERID, "
         "pd.NAME as PODR, "
         "(select count(*) %1) as CAT_COUNT, "
-        "(select count(*) %1 and exists (select 1 from SP_CAT_DS d where d.ID_LGOTA=k.FRLLO_ID and d.ICD10=c.DSKOD "
-        "and d.DEL<>'+' and d.ADD_DATE<=current_timestamp and (d.END_DATE is null or d.END_DATE>current_timestamp)))"
-        " as CAT_ALLOWED "
+        "%2 as CAT_FAULTS "
         "from WREG_PEOPLE p "
         "left join SP_USER u on u.NAME=p.USERID "
         "left join SP_PODR pd on pd.ID=u.PODRID "
         "where p.DEL<>'+' and exists (select 1 from WREG_LS l where l.IDP=p.IDP and l.DEL<>'+' "
         "and l.DATEADDEDIT<=current_timestamp and (l.TOPICAL='+' or (l.TOPICAL='-' and l.DATE_E>current_timestamp "
         "and (coalesce(l.KOLLAST,0)<>0 or l.DATE_E=:YEAR_END))))\n"
-        "order by pd.NAME, p.USERID, p.LTYPE, p.FAM, p.IM, p.OT, p.DR").arg(kOwnCategories);
+        "order by pd.NAME, p.USERID, p.LTYPE, p.FAM, p.IM, p.OT, p.DR")
+        .arg(kOwnCategories, kRegionalFaults.arg(kOwnCategories, CategoryRules::ruleInForceSql()));
 }
 
 QString sourceText(int ltype)
@@ -55,51 +61,32 @@ QString text(const db::Dataset& rows, int row, const QString& column)
     return rows.value(row, column).toString().trimmed();
 }
 
-// The category rows of every regional person with a category in force, read in one statement
-// for the whole check, by person: the rows of a person are [first, last).
+// The category rules of the regional persons the register query found at fault, their category
+// rows read with one statement prepared once: the faults are few, the register is large.
 class RegionalCategories {
 public:
     explicit RegionalCategories(db::Database& database)
         : m_rules(database),
-          m_rows(db::Statement(database, CategoryRules::categoriesSql(
-                                             QStringLiteral("c.IDP in (select p.IDP from WREG_PEOPLE p "
-                                                            "where p.DEL<>'+' and p.LTYPE=2)"),
-                                             QStringLiteral("k.LTYPE in (2,7)")))
-                     .open())
+          m_statement(database, CategoryRules::categoriesSql(QStringLiteral("c.IDP=:IDP"), QStringLiteral("k.LTYPE in (2,7)")))
     {
-        for (int row = 0; row < m_rows.rowCount(); ++row) {
-            const qint64 idp = m_rows.value(row, QStringLiteral("IDP")).toLongLong();
-            auto range = m_ranges.find(idp);
-            if (range == m_ranges.end())
-                m_ranges.insert(idp, {row, row + 1});
-            else
-                range->second = row + 1;
-        }
     }
 
     CheckResult check(qint64 idp)
     {
-        const auto range = m_ranges.constFind(idp);
-        if (range == m_ranges.constEnd())
-            return {};
-        return categoryProblemsResult(m_rules.problems(m_rows, range->first, range->second));
+        const db::Dataset rows = m_statement.bind(QStringLiteral("IDP"), idp).open();
+        return categoryProblemsResult(m_rules.problems(rows, 0, rows.rowCount()));
     }
 
 private:
     CategoryRules m_rules;
-    db::Dataset m_rows;
-    QHash<qint64, std::pair<int, int>> m_ranges;
+    db::Statement m_statement;
 };
 
 CheckResult checkCategories(RegionalCategories& regional, const db::Dataset& rows, int row)
 {
-    const qint64 inForce = rows.value(row, QStringLiteral("CAT_COUNT")).toLongLong();
-    if (inForce == 0)
+    if (rows.value(row, QStringLiteral("CAT_COUNT")).toLongLong() == 0)
         return {false, QStringLiteral("Заполните действующую категорию льготности.")};
-    // Only when some category's diagnosis is not plainly allowed does the full rule decide; a
-    // federal person's categories in force are enough.
-    if (inForce == rows.value(row, QStringLiteral("CAT_ALLOWED")).toLongLong()
-        || rows.value(row, QStringLiteral("LTYPE")).toInt() == 1)
+    if (rows.value(row, QStringLiteral("CAT_FAULTS")).toLongLong() == 0)
         return {};
     return regional.check(rows.value(row, QStringLiteral("IDP")).toLongLong());
 }
@@ -139,6 +126,14 @@ CheckResult checkRegisterDocuments(db::Database& database)
             lines << personLine(rows, row, messages);
     }
     return {lines.isEmpty(), lines.join(QStringLiteral("\r\n"))};
+}
+
+CheckResult checkRegisterDocumentsOnOwnConnection(const db::Database::Params& params)
+{
+    db::Database database;
+    database.connect(params);
+    database.transaction().start();
+    return checkRegisterDocuments(database);
 }
 
 }  // namespace core

@@ -5,6 +5,7 @@
 #include "ui/widgets/TextLinesDialog.h"
 #include "ui/widgets/ColumnsDialog.h"
 #include "ui/widgets/TwoListChooser.h"
+#include "ui/core/WorkWithProgress.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -16,6 +17,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -335,6 +337,43 @@ private slots:
         combo->setCurrentIndex(1);
         QCOMPARE(tooltip(), QString());
         QCOMPARE(ui::HintRouter::cutControlText(combo), QString());
+    }
+
+    // Long work runs off the window's thread with a progress box after a second; short work
+    // shows none; a failure of the work reaches the caller.
+    void workShowsAProgressBoxOnlyWhenItTakesOverASecond()
+    {
+        QMainWindow window;
+        window.show();
+        const auto progressShown = [&window] {
+            const auto boxes = window.findChildren<QProgressDialog*>();
+            return std::any_of(boxes.begin(), boxes.end(), [](QProgressDialog* box) { return box->isVisible(); });
+        };
+        bool seenDuringLongWork = false;
+        QTimer probe;
+        QObject::connect(&probe, &QTimer::timeout, [&] { seenDuringLongWork = seenDuringLongWork || progressShown(); });
+        probe.start(100);
+        const Qt::HANDLE caller = QThread::currentThreadId();
+        const int result = ui::runWithProgress(&window, QStringLiteral("Проверка"), [caller] {
+            QThread::msleep(1600);
+            return QThread::currentThreadId() == caller ? -1 : 42;
+        });
+        QCOMPARE(result, 42);
+        QVERIFY(seenDuringLongWork);
+        QVERIFY(!progressShown());
+
+        seenDuringLongWork = false;
+        QCOMPARE(ui::runWithProgress(&window, QStringLiteral("Проверка"), [] { return 7; }), 7);
+        QTest::qWait(1200);
+        QVERIFY(!seenDuringLongWork);
+
+        bool thrown = false;
+        try {
+            ui::runWithProgress(&window, QStringLiteral("Проверка"), []() -> int { throw std::runtime_error("сбой"); });
+        } catch (const std::runtime_error& error) {
+            thrown = QString::fromUtf8(error.what()) == QStringLiteral("сбой");
+        }
+        QVERIFY(thrown);
     }
 };
 

@@ -174,6 +174,8 @@ void RequestsWindowTest::administratorSeesTheInstitutionWithColoursAndVisas()
     QVERIFY(window->action(QStringLiteral("aCommon"))->isVisible());
     QVERIFY(window->action(QStringLiteral("aParams"))->isVisible());
     QVERIFY(window->periodInformation().startsWith(QStringLiteral("Идёт приём заявок: федеральная за 2027 год декабрь")));
+    // The register check runs once the window is on screen, on a connection of its own.
+    window->checkRegisterDocuments();
     QCOMPARE(m_login->prompts().texts().count(QStringLiteral("Ошибки по заполнению документов в регистре не найдены.")) +
                  m_textLines.count(QStringLiteral("Ошибки в регистре льготников")),
              1);

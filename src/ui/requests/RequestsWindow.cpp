@@ -17,6 +17,7 @@
 #include "ui/core/AboutDialog.h"
 #include "ui/core/SettingsDialog.h"
 #include "ui/core/UsersDialog.h"
+#include "ui/core/WorkWithProgress.h"
 #include "ui/files/ImportWindow.h"
 #include "ui/files/ReferenceExportDialog.h"
 #include "ui/requests/AttachCommands.h"
@@ -303,7 +304,6 @@ bool RequestsWindow::startUp()
     runStartupReferenceUpdate();
     if (state.readOnlyDatabase)
         m_module.prompts().info(QStringLiteral("Устаревшая версия базы данных. Режим чтения."));
-    checkRegisterDocuments();
     createVisaColumns();
     m_lines->fillGroups();
     m_created = true;
@@ -345,17 +345,20 @@ void RequestsWindow::runStartupReferenceUpdate()
 
 void RequestsWindow::checkRegisterDocuments()
 {
-    core::CheckResult result;
-    {
-        core::BusyCursor busy(m_module.prompts());
-        result = core::checkRegisterDocuments(m_module.database());
-    }
-    if (result.ok)
-        m_module.prompts().info(QStringLiteral("Ошибки по заполнению документов в регистре не найдены."));
-    else
-        m_textLines(QStringLiteral("Ошибки в регистре льготников"),
-                    QStringLiteral("Внесите необходимые изменения в регистр льготников:"),
-                    result.message.split(QStringLiteral("\r\n")));
+    if (!m_module.database().isConnected())
+        return;
+    runCommandGuarded([this] {
+        const db::Database::Params params = m_module.database().params();
+        const core::CheckResult result = runWithProgress(
+            this, QStringLiteral("Проверка документов в регистре льготников..."),
+            [params] { return core::checkRegisterDocumentsOnOwnConnection(params); });
+        if (result.ok)
+            m_module.prompts().info(QStringLiteral("Ошибки по заполнению документов в регистре не найдены."));
+        else
+            m_textLines(QStringLiteral("Ошибки в регистре льготников"),
+                        QStringLiteral("Внесите необходимые изменения в регистр льготников:"),
+                        result.message.split(QStringLiteral("\r\n")));
+    });
 }
 
 void RequestsWindow::createVisaColumns()

@@ -52,10 +52,13 @@ public:
     explicit RequestsWindow(core::DataModule& module, QWidget* parent = nullptr);
     ~RequestsWindow() override;
 
-    // The first-show work: caption, reference update, read-only notice, register check, visa
-    // columns, filters and the request list. False when the start-up was abandoned: the
-    // program must end without showing the window.
+    // The first-show work: caption, reference update, read-only notice, visa columns, filters
+    // and the request list. False when the start-up was abandoned: the program must end without
+    // showing the window.
     bool startUp();
+    // The start-up check of the register's documents, run once the window is on screen: it reads
+    // the whole register, which at a large institution takes seconds (a progress box shows it).
+    void checkRegisterDocuments();
 
     // Wires the reference update from the Department's service that the window runs.
     void setReferenceUpdate(requests::ReferenceUpdate update) { m_referenceUpdate = std::move(update); }
@@ -129,7 +132,6 @@ private:
     void requestListChanged();
     void linesLoaded(const std::optional<requests::RequestRow>& request);
     void runStartupReferenceUpdate();
-    void checkRegisterDocuments();
     QString baseCaption() const;
 
     requests::ActionInputs actionInputs() const;
