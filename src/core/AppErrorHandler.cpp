@@ -2,6 +2,7 @@
 
 #include "core/AppError.h"
 #include "core/ErrorLog.h"
+#include "core/LockConflict.h"
 #include "core/Prompts.h"
 #include "core/ServerErrorTexts.h"
 #include "db/Database.h"
@@ -68,6 +69,12 @@ void AppErrorHandler::handle(const std::exception& error)
                                             "\r\n\r\nИсходное сообщение об ошибке: ") + dbError->message(),
                              PromptIcon::Error);
             m_exitProcess();
+            return;
+        }
+        if (dbError->isLockConflict()) {
+            m_prompts.notify(QStringLiteral("Данные заняты"),
+                             core::lockConflictText(*dbError, m_database.isConnected() ? &m_database : nullptr),
+                             PromptIcon::Warning);
             return;
         }
         m_prompts.showServerError({QStringLiteral("Ошибка сервера БД InterBase"),

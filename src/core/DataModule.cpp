@@ -5,6 +5,7 @@
 #include "core/DbServices.h"
 #include "core/FinanceSources.h"
 #include "core/IniFile.h"
+#include "core/LockConflict.h"
 #include "core/LoginService.h"
 #include "core/Prompts.h"
 #include "core/SettingKeys.h"
@@ -14,6 +15,7 @@
 #include "core/UserRegistry.h"
 #include "db/DbError.h"
 
+#include <QDebug>
 #include <QFileInfo>
 
 #include <cstdlib>
@@ -92,12 +94,23 @@ void DataModule::open(const QStringList& arguments)
         return;
     }
     m_state.userName = user;
+    announceUser();
 
     m_state.readOnlyDatabase = isOutdatedDatabase();
     checkUpgrade();
     reopenReferences();
     m_state.startingUp = false;
     m_transactionRenewal.start();
+}
+
+// Another workstation that meets this one's rows is told whose they are.
+void DataModule::announceUser()
+{
+    try {
+        announceUserOnConnection(m_database, m_state.userName);
+    } catch (const db::DbError& error) {
+        qWarning().noquote() << "Имя пользователя не передано серверу БД:" << error.message();
+    }
 }
 
 void DataModule::renewIdleTransaction()

@@ -105,6 +105,7 @@ private:
     bool isOutdatedDatabase();
     void exitProcess();
     void renewIdleTransaction();
+    void announceUser();
 
     Prompts& m_prompts;
     StartupDialogs& m_dialogs;

@@ -23,6 +23,9 @@ public:
     static constexpr long kStringTruncation = 335544914;  // string right truncation
     static constexpr long kLockConflict = 335544345;      // lock conflict on no wait transaction
     static constexpr long kNumericOutOfRange = 335544779; // numeric value is out of range
+    static constexpr long kDeadlock = 335544336;          // deadlock (a concurrent change)
+    static constexpr long kUpdateConflict = 335544451;    // update conflicts with concurrent update
+    static constexpr long kLockTimeout = 335544510;       // lock time-out on wait transaction
 
     DbError(long code, int sqlCode, QString message, QString statement = {});
 
@@ -40,6 +43,13 @@ public:
 
     // True when the error means the link to the server is gone for good.
     bool isConnectionLost() const;
+    // True when another transaction holds the rows the statement wanted to change.
+    bool isLockConflict() const;
+    // The number of the transaction that holds them, when the server names it; else 0.
+    qint64 concurrentTransaction() const;
+    // The table the statement changes or locks ("update T", "delete from T", "insert into T",
+    // "select ... from T ... with lock"), or empty.
+    QString changedTable() const;
 
     void setStatement(const QString& statement) { m_statement = statement; }
 

@@ -4,6 +4,8 @@
 #include "db/DbError.h"
 #include "db/FbApi.h"
 
+#include <vector>
+
 namespace db {
 
 struct Transaction::Handle {
@@ -26,10 +28,19 @@ void Transaction::start()
 {
     if (isActive())
         return;
-    static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_nowait, isc_tpb_read_committed,
-                                        isc_tpb_rec_version};
+    std::vector<unsigned char> tpb{isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version};
+    if (m_lockWaitSeconds > 0) {
+        const auto seconds = static_cast<quint32>(m_lockWaitSeconds);
+        tpb.insert(tpb.end(), {isc_tpb_wait, isc_tpb_lock_timeout, 4, static_cast<unsigned char>(seconds & 0xff),
+                               static_cast<unsigned char>((seconds >> 8) & 0xff),
+                               static_cast<unsigned char>((seconds >> 16) & 0xff),
+                               static_cast<unsigned char>((seconds >> 24) & 0xff)});
+    } else {
+        tpb.push_back(isc_tpb_nowait);
+    }
     fb::Status status;
-    Firebird::ITransaction* transaction = m_database.handle()->startTransaction(&status, sizeof tpb, tpb);
+    Firebird::ITransaction* transaction =
+        m_database.handle()->startTransaction(&status, static_cast<unsigned>(tpb.size()), tpb.data());
     status.check();
     m_handle = std::make_unique<Handle>();
     m_handle->transaction.reset(transaction);

@@ -11,9 +11,10 @@ namespace db {
 
 class Database;
 
-// A Firebird transaction: write, nowait, read committed, record versions — the one mode the
-// program uses. The program keeps one transaction for the whole run and makes each step durable
-// with commitRetaining (or undoes it with rollbackRetaining). A transaction that never ends
+// A Firebird transaction: write, nowait, read committed, record versions — the mode of the
+// program's work (a connection that only waits for a lock may wait instead, see setLockWait).
+// The program keeps one transaction for the whole run and makes each step durable with
+// commitRetaining (or undoes it with rollbackRetaining). A transaction that never ends
 // would hold the server's oldest active transaction for the whole day and stop its garbage
 // collection for every workstation, so once it has made enough steps or lived long enough, a
 // step ends it with a real commit and a new one starts — but only when nothing depends on the
@@ -32,6 +33,10 @@ public:
     void rollbackRetaining();
     void commit();
     void rollback();
+
+    // How long a statement waits for rows another transaction holds before it fails with a
+    // lock time-out; 0 (the default) fails at once. Applies from the next start.
+    void setLockWait(int seconds) { m_lockWaitSeconds = seconds; }
 
     // When the transaction is renewed: after `steps` commitRetaining calls or `age` since it
     // started, whichever comes first.
@@ -61,6 +66,7 @@ private:
     bool m_written = false;
     int m_steps = 0;
     std::chrono::steady_clock::time_point m_started;
+    int m_lockWaitSeconds = 0;
     int m_renewalSteps = 1000;
     std::chrono::milliseconds m_renewalAge = std::chrono::minutes(10);
 };

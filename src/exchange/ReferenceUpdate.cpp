@@ -6,6 +6,7 @@
 #include "core/FinanceSources.h"
 #include "core/Prompts.h"
 #include "core/SettingKeys.h"
+#include "core/SettingsReload.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "exchange/ActualDatesUpdate.h"
@@ -14,6 +15,7 @@
 #include "exchange/ErrorText.h"
 #include "exchange/ReferenceLoader.h"
 #include "exchange/ReferenceTables.h"
+#include "exchange/ReferenceUpdateLock.h"
 #include "exchange/RequestStateExchange.h"
 #include "exchange/ServiceCall.h"
 #include "exchange/ServiceSession.h"
@@ -66,13 +68,16 @@ bool ReferenceUpdate::updateReferences(bool atStartup)
     m_steps = StepTracker(m_steps.progress());
     {
         core::BusyCursor busy(m_prompts);
-        repairRegister();
         try {
-            run(atStartup);
+            ReferenceUpdateLock lock(m_module.database().params(), m_module.state().userName);
+            if (awaitOtherWorkstations(lock)) {
+                repairRegister();
+                run(atStartup);
+            }
         } catch (const std::exception& error) {
             m_module.database().transaction().rollbackRetaining();
             m_failure = QStringLiteral("Ошибка при обращении к веб-сервису:") + m_steps.current() + QStringLiteral("\r\n") +
-                        errorText(error);
+                        errorText(error, m_module.database());
         }
     }
     m_steps.finish();
@@ -80,6 +85,41 @@ bool ReferenceUpdate::updateReferences(bool atStartup)
         m_prompts.warning(m_failure);
     m_module.visaTexts() = readVisaTexts(m_module.database());
     return m_result;
+}
+
+bool ReferenceUpdate::awaitOtherWorkstations(ReferenceUpdateLock& lock)
+{
+    const QString lastLoadBefore = storedLastLoad();
+    if (lock.tryTake())
+        return true;
+    bool ok = false;
+    const int seconds = m_module.settings().value(kReferenceUpdateWaitKey).trimmed().toInt(&ok);
+    const int waitSeconds = ok && seconds > 0 ? seconds : kDefaultReferenceUpdateWaitSeconds;
+    m_steps.begin(QStringLiteral("Ожидание: справочники обновляет ") + lock.holder());
+    if (!lock.take(waitSeconds)) {
+        m_failure = QStringLiteral("Справочники обновляет %1, ожидание (%2 с) истекло. Повторите обновление позже.")
+                        .arg(lock.holder())
+                        .arg(waitSeconds);
+        return false;
+    }
+    const QString lastLoadAfter = storedLastLoad();
+    if (lastLoadAfter.isEmpty() || lastLoadAfter == lastLoadBefore)
+        return true;
+    // The other workstation has just loaded everything this run would ask for.
+    m_steps.begin(QStringLiteral("Справочники обновлены на другом рабочем месте (") + lastLoadAfter + u')');
+    core::reloadSettings(m_module.database(), m_module.settings());
+    m_module.reopenReferences();
+    m_result = true;
+    return false;
+}
+
+QString ReferenceUpdate::storedLastLoad()
+{
+    return db::Statement(m_module.database(), QStringLiteral("select FVALUE from SPARAMS where FIDENT=:FIDENT"))
+        .setText(QStringLiteral("FIDENT"), kLastLoadKey)
+        .scalar()
+        .toString()
+        .trimmed();
 }
 
 void ReferenceUpdate::repairRegister()

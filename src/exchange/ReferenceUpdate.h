@@ -24,6 +24,10 @@ class HttpTransport;
 // written; the allowed lists, request states and copies that follow commit step by step. A
 // failure after the repairs is rolled back (retaining) to the last commit and shown as
 // "Ошибка при обращении к веб-сервису:" with the step it happened in. GUI thread only.
+//
+// Workstations of one database update one at a time (ReferenceUpdateLock): a run that finds
+// another under way waits for it, and when that one has written a new LastLoad meanwhile, takes
+// its references and settings instead of asking the service again.
 class ReferenceUpdate {
 public:
     ReferenceUpdate(core::DataModule& module, core::Prompts& prompts, HttpTransport& transport,
@@ -44,6 +48,10 @@ public:
     static QString programBuild();
 
 private:
+    // Waits while another workstation updates the references; false when this run must not go
+    // on (the other one just loaded them, or it held them longer than the wait).
+    bool awaitOtherWorkstations(class ReferenceUpdateLock& lock);
+    QString storedLastLoad();
     void repairRegister();
     void run(bool atStartup);
     bool referencesChangedSince(const QString& lastChange) const;

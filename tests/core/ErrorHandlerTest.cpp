@@ -3,6 +3,7 @@
 #include "core/AppError.h"
 #include "core/AppErrorHandler.h"
 #include "core/ErrorLog.h"
+#include "core/LockConflict.h"
 #include "support/ScriptedPrompts.h"
 #include "core/ServerErrorTexts.h"
 #include "db/DbError.h"
@@ -55,6 +56,32 @@ TEST_F(ErrorHandlerTest, CheckConstraintShowsItsTextAsAnInputError)
     EXPECT_EQ(m_prompts.last().text, QStringLiteral("Права пользователя на заявки должны быть \"a\", \"b\", \"v\" или \"-\"!"));
     EXPECT_EQ(m_prompts.last().icon, PromptIcon::Warning);
     EXPECT_TRUE(logText().isEmpty());
+}
+
+// A row another workstation is changing: the user is told in Russian which table's rows are
+// busy and whose (the other program names its user on its connection), not the server's text.
+TEST_F(ErrorHandlerTest, ALockConflictSaysWhatIsBusyAndByWhom)
+{
+    auto other = m_db.openSecondConnection();
+    announceUserOnConnection(*other, QStringLiteral("zavotd"));
+    db::Statement(*other, QStringLiteral("update DB_INFO set DB_VERSION=DB_VERSION")).execute();  // not committed
+
+    handleFailing(QStringLiteral("update DB_INFO set DB_VERSION=DB_VERSION"));
+    ASSERT_EQ(m_prompts.entries().size(), 1);
+    EXPECT_EQ(m_prompts.last().title, QStringLiteral("Данные заняты"));
+    EXPECT_TRUE(m_prompts.last().text.startsWith(
+        QStringLiteral("Записи таблицы \"Версия базы данных\" сейчас изменяет пользователь \"zavotd\"")))
+        << m_prompts.last().text.toStdString();
+    EXPECT_FALSE(m_prompts.last().text.contains(QStringLiteral("concurrent")));
+
+    // Once the other transaction is over the server cannot tell whose it was.
+    other->transaction().rollback();
+    const db::DbError gone(db::DbError::kUpdateConflict, -913,
+                           QStringLiteral("update conflicts with concurrent update\nconcurrent transaction number is 999999"),
+                           QStringLiteral("update DB_INFO set DB_VERSION=DB_VERSION"));
+    EXPECT_EQ(lockConflictText(gone, &m_db.database()),
+              QStringLiteral("Записи таблицы \"Версия базы данных\" сейчас изменяет другой пользователь. Действие не выполнено, ваши "
+                             "данные не изменены: повторите его, когда другой пользователь закончит работу с ними."));
 }
 
 TEST_F(ErrorHandlerTest, CheckWithoutATextGoesToTheServerErrorDialogAndTheLog)

@@ -171,6 +171,56 @@ TEST_F(DatabaseLayerTest, CommitRetainingIsSeenByASecondConnectionWhileTheTransa
     EXPECT_FALSE(select(QStringLiteral("ID"), 2).isValid());
 }
 
+// Another connection's uncommitted change of a row: a nowait transaction fails at once, one
+// told to wait fails after its lock wait; both errors say it is a lock conflict, name the
+// holder's transaction and let the table be found from the statement.
+TEST_F(DatabaseLayerTest, ARowAnotherConnectionChangesIsALockConflictAtOnceOrAfterTheWait)
+{
+    insert(1, QStringLiteral("общая"));
+    database().transaction().commitRetaining();
+    auto other = m_db.openSecondConnection();
+    Statement(*other, QStringLiteral("update T set NAME='чужая' where ID=1")).execute();
+    const qint64 holder = Statement(*other, QStringLiteral("select CURRENT_TRANSACTION from RDB$DATABASE")).scalar().toLongLong();
+
+    for (const int wait : {0, 2}) {
+        database().transaction().rollback();
+        database().transaction().setLockWait(wait);
+        const auto started = std::chrono::steady_clock::now();
+        try {
+            Statement(database(), QStringLiteral("update T set NAME='своя' where ID=1")).execute();
+            FAIL() << "the row is held by the other connection";
+        } catch (const db::DbError& error) {
+            const auto waited = std::chrono::steady_clock::now() - started;
+            EXPECT_TRUE(error.isLockConflict()) << error.code() << ' ' << error.message().toStdString();
+            EXPECT_EQ(error.concurrentTransaction(), holder) << error.message().toStdString();
+            EXPECT_EQ(error.changedTable(), QStringLiteral("T"));
+            EXPECT_EQ(waited >= std::chrono::milliseconds(900), wait > 0)
+                << "wait " << wait << ": " << std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() << " ms, "
+                << error.code() << ' ' << error.message().toStdString();
+        }
+    }
+    other->transaction().rollback();
+    database().transaction().rollback();
+    Statement(database(), QStringLiteral("update T set NAME='своя' where ID=1")).execute();
+    EXPECT_EQ(select(QStringLiteral("NAME"), 1).toString(), QStringLiteral("своя"));
+}
+
+TEST(DbErrorTable, TheChangedTableIsReadFromTheStatement)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"update REQUEST_LS set KO=1 where ID=2", "REQUEST_LS"},
+        {"  Delete From \"SPARAMS\" where FIDENT=:F", "SPARAMS"},
+        {"insert into sp_req (ID) values (1)", "SP_REQ"},
+        {"update or insert into SPARAMS (FIDENT) values (:F) matching (FIDENT)", "SPARAMS"},
+        {"select DB_VERSION from DB_INFO\nwith lock", "DB_INFO"},
+        {"select * from REQUEST where ID=1", ""},
+    };
+    for (const auto& [statement, table] : cases) {
+        const db::DbError error(db::DbError::kLockConflict, -913, QStringLiteral("lock conflict"), QString::fromUtf8(statement));
+        EXPECT_EQ(error.changedTable(), QString::fromUtf8(table)) << statement;
+    }
+}
+
 TEST_F(DatabaseLayerTest, ALongDayOfStepsKeepsTheOldestSnapshotNearTheNextTransaction)
 {
     // Without renewal the gap grows by one transaction a step; with it, it stays bounded.

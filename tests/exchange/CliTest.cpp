@@ -4,10 +4,15 @@
 #include "support/TestDatabase.h"
 
 #include <QProcess>
+#include <QDir>
+#include <QFile>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -163,6 +168,46 @@ TEST_F(CliTest, AWrongCommandLineIsAUsageError)
         const Run run = cli(arguments, QStringLiteral("admin"));
         EXPECT_EQ(run.exitCode, 2) << arguments.join(u' ').toStdString();
         EXPECT_TRUE(run.errors.contains(QStringLiteral("Использование: parvenox-cli"))) << run.errors.toStdString();
+    }
+}
+
+// Several workstations that start at the same moment against one Firebird server (scripts/test
+// starts one and sets PARVENOX_FB_SERVER and PARVENOX_FB_PASSWORD): every reference update ends
+// well, one after the other, and nobody sees the server's raw conflict text.
+TEST_F(CliTest, WorkstationsStartingTogetherOnAServerAllUpdateTheReferences)
+{
+    const QString server = qEnvironmentVariable("PARVENOX_FB_SERVER");
+    if (server.isEmpty())
+        GTEST_SKIP() << "no Firebird server configured (PARVENOX_FB_SERVER)";
+    // The server runs as its own user: the database goes where it may read and write.
+    QTemporaryDir shared(QDir::tempPath() + QStringLiteral("/parvenox-server-XXXXXX"));
+    const QFileDevice::Permissions everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QFile::setPermissions(shared.path(), everyone);
+    const QString file = shared.filePath(QStringLiteral("clinic.fdb"));
+    ASSERT_TRUE(QFile::copy(m_db.path(), file));
+    QFile::setPermissions(file, everyone);
+    core::writeIniValue(m_settingsFile, QStringLiteral("DataBasePath"), server + u':' + file);
+    core::writeIniValue(m_settingsFile, QStringLiteral("Password"), qEnvironmentVariable("PARVENOX_FB_PASSWORD"));
+
+    std::vector<std::unique_ptr<QProcess>> workstations;
+    for (const char* user : {"admin", "zavotd", "vrach"}) {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PARVENOX_PASSWORD"), QString::fromLatin1(user));
+        environment.remove(QStringLiteral("PARVENOX_INI"));
+        process->setProcessEnvironment(environment);
+        process->start(QStringLiteral(PARVENOX_CLI_EXE), {QStringLiteral("--ini"), m_settingsFile, QStringLiteral("--user"),
+                                                          QString::fromLatin1(user), QStringLiteral("update-references")});
+        workstations.push_back(std::move(process));
+    }
+    for (const auto& process : workstations) {
+        ASSERT_TRUE(process->waitForFinished(180000));
+        const QString errors = QString::fromUtf8(process->readAllStandardError());
+        EXPECT_EQ(process->exitCode(), 0) << errors.toStdString();
+        EXPECT_TRUE(errors.contains(QStringLiteral("Обновление справочников программы через интранет закончено.")))
+            << errors.toStdString();
+        EXPECT_FALSE(errors.contains(QStringLiteral("concurrent"))) << errors.toStdString();
     }
 }
 

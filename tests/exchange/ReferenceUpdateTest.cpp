@@ -1,10 +1,15 @@
 #include "ExchangeFixture.h"
 
 #include "exchange/ReferenceUpdate.h"
+#include "exchange/ReferenceUpdateLock.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+
+#include <chrono>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -210,6 +215,72 @@ TEST_F(ReferenceUpdateTest, AMedicineWithoutOptionalFieldsGetsDashFlagsAndNulls)
     }
     EXPECT_GT(absent, 0);
     EXPECT_EQ(scalar(QStringLiteral("select USE_FACT from SP_REQ where ID=1")).toString(), QStringLiteral("+"));
+}
+
+// Another workstation's reference update holds the update lock: this one waits for it, and
+// when the other has written a new LastLoad meanwhile, takes its settings and references instead
+// of asking the service again. A lock held past the wait ends the run with a clear message.
+class ReferenceUpdateBesideAnotherWorkstation : public ExchangeFixture {
+protected:
+    // Holds the lock on a connection of its own for `held`, then, when `lastLoad` is given,
+    // writes it as the other workstation's update would, and lets go.
+    void otherWorkstationUpdates(std::chrono::milliseconds held, const QString& lastLoad)
+    {
+        const db::Database::Params params = database().params();
+        std::promise<bool> taken;
+        std::future<bool> takenResult = taken.get_future();
+        m_other = std::thread([params, held, lastLoad, taken = std::move(taken)]() mutable {
+            exchange::ReferenceUpdateLock lock(params, QStringLiteral("zavotd"));
+            taken.set_value(lock.tryTake());
+            std::this_thread::sleep_for(held);
+            if (lastLoad.isEmpty())
+                return;
+            db::Database connection;
+            connection.connect(params);
+            db::Statement(connection, QStringLiteral("update SPARAMS set FVALUE=:V where FIDENT='LastLoad'"))
+                .setText(QStringLiteral("V"), lastLoad)
+                .execute();
+            connection.transaction().commit();
+        });
+        ASSERT_TRUE(takenResult.get());
+    }
+
+    ~ReferenceUpdateBesideAnotherWorkstation() override
+    {
+        if (m_other.joinable())
+            m_other.join();
+    }
+
+    std::thread m_other;
+};
+
+TEST_F(ReferenceUpdateBesideAnotherWorkstation, WaitsAndTakesWhatTheOtherJustLoaded)
+{
+    setSetting(QStringLiteral("LastLoad"), QStringLiteral("01.12.2026 08:00:00"));
+    otherWorkstationUpdates(std::chrono::milliseconds(1500), QStringLiteral("13.12.2026 08:30:00"));
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_TRUE(update(true));
+    m_other.join();
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1000));
+    EXPECT_TRUE(exchange().lastFailure().isEmpty()) << exchange().lastFailure().toStdString();
+    EXPECT_TRUE(envelopes(QStringLiteral("GetLastChangeDate")).isEmpty());
+    EXPECT_EQ(module().settings().value(QStringLiteral("LastLoad")), QStringLiteral("13.12.2026 08:30:00"));
+}
+
+TEST_F(ReferenceUpdateBesideAnotherWorkstation, RunsItselfWhenTheOtherLoadedNothingAndGivesUpAfterTheWait)
+{
+    otherWorkstationUpdates(std::chrono::milliseconds(800), QString());
+    EXPECT_TRUE(update(true));
+    m_other.join();
+    EXPECT_TRUE(exchange().lastFailure().isEmpty()) << exchange().lastFailure().toStdString();
+    EXPECT_EQ(envelopes(QStringLiteral("GetLastChangeDate")).size(), 1);
+
+    setSetting(QStringLiteral("ReferenceUpdateWaitSeconds"), QStringLiteral("1"));
+    otherWorkstationUpdates(std::chrono::milliseconds(4000), QString());
+    EXPECT_FALSE(update(true));
+    EXPECT_EQ(exchange().lastFailure(),
+              QStringLiteral("Справочники обновляет пользователь \"zavotd\", ожидание (1 с) истекло. Повторите обновление позже."));
+    EXPECT_EQ(envelopes(QStringLiteral("GetLastChangeDate")).size(), 1);
 }
 
 }  // namespace
