@@ -16,6 +16,7 @@
 #include "db/DbError.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFileInfo>
 
 #include <cstdlib>
@@ -166,14 +167,82 @@ void DataModule::copyRegistryConnectionValues()
     file.save();
 }
 
-void DataModule::connect(const QString& path)
+db::Database::Params DataModule::connectionParams(const QString& path) const
 {
     db::Database::Params params;
     params.path = path;
     params.user = QStringLiteral("sysdba");
     params.password = readIniValue(m_paths.settingsFile, kPasswordKey, kFactoryPassword);
-    m_database.connect(params);
+    return params;
+}
+
+void DataModule::connect(const QString& path)
+{
+    m_database.connect(connectionParams(path));
     m_database.transaction().start();
+}
+
+DataModule::DatabaseChange DataModule::changeDatabase()
+{
+    const QString oldPath = readIniValue(m_paths.settingsFile, kDataBasePathKey);
+    const QString defaultPath = oldPath.isEmpty() ? QDir(m_paths.executableDir).filePath(QStringLiteral("Parvenox.FDB")) : oldPath;
+    if (!chooseDatabasePath(defaultPath))
+        return DatabaseChange::Cancelled;
+    const db::Database::Params params = connectionParams(readIniValue(m_paths.settingsFile, kDataBasePathKey));
+    const auto keepOldPath = [this, &oldPath] { writeIniValue(m_paths.settingsFile, kDataBasePathKey, oldPath); };
+
+    RunState state;
+    try {
+        // The chosen database's own users log in; nothing of the running one changes meanwhile.
+        db::Database candidate;
+        candidate.connect(params);
+        candidate.transaction().start();
+        LoginService login(candidate, state, m_prompts);
+        state.userName = m_dialogs.login(login);
+        candidate.disconnect();
+    } catch (const std::exception& error) {
+        keepOldPath();
+        m_errorHandler.handle(error);
+        return DatabaseChange::Failed;
+    }
+    if (state.userName.isEmpty()) {
+        keepOldPath();
+        return DatabaseChange::Cancelled;
+    }
+    try {
+        switchTo(params, state);
+    } catch (const std::exception& error) {
+        keepOldPath();
+        m_errorHandler.handle(error);
+        return DatabaseChange::Failed;
+    }
+    return DatabaseChange::Changed;
+}
+
+// Closes the running connection and opens the chosen one; when that fails after all, the
+// program goes back to the database it came from.
+void DataModule::switchTo(const db::Database::Params& params, const RunState& state)
+{
+    const db::Database::Params previous = m_database.params();
+    m_database.transaction().commit();
+    m_database.setBeforeDisconnect({});  // this close is no lost connection
+    m_database.disconnect();
+    m_database.setBeforeDisconnect([this] { beforeDisconnect(); });
+    try {
+        m_database.connect(params);
+        m_database.transaction().start();
+    } catch (const std::exception&) {
+        m_database.connect(previous);
+        m_database.transaction().start();
+        throw;
+    }
+    const QString runCertificate = m_state.runCertificateSerial;
+    m_state = state;
+    m_state.runCertificateSerial = runCertificate;
+    announceUser();
+    m_state.readOnlyDatabase = isOutdatedDatabase();
+    checkUpgrade();
+    reopenReferences();
 }
 
 bool DataModule::isOutdatedDatabase()

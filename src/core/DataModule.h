@@ -74,6 +74,14 @@ public:
     QString siblingDatabasePath() const;
     // The path dialog; on OK the path is stored in the settings file. True on OK.
     bool chooseDatabasePath(const QString& defaultPath);
+
+    // "Выбрать БД": the path dialog, a login against the chosen database's users, then the
+    // program works on it (schema version, upgrade check, references and settings read again).
+    // The old connection stays until the new one has been opened and logged into: a path that
+    // cannot be opened, or a cancelled login, leaves the program on the old database with the
+    // settings file's path as it was.
+    enum class DatabaseChange { Cancelled, Changed, Failed };
+    DatabaseChange changeDatabase();
     // Reopens the shared references and the caption tables and reloads the settings list, then
     // tells the reference listeners.
     void reopenReferences();
@@ -102,6 +110,8 @@ private:
     void askAdminPassword();
     void copyRegistryConnectionValues();
     void connect(const QString& path);
+    db::Database::Params connectionParams(const QString& path) const;
+    void switchTo(const db::Database::Params& params, const RunState& state);
     bool isOutdatedDatabase();
     void exitProcess();
     void renewIdleTransaction();

@@ -331,4 +331,41 @@ TEST_F(StartupTest, ReferencesOfAnOlderSiblingDatabaseStopTheStartWithTheVersion
     EXPECT_EQ(m_prompts.busyDepth(), 0);
 }
 
+// "Выбрать БД": the chosen database's users log in and the program works on it; a path that
+// cannot be opened or a cancelled login leaves the program, and the settings file, on the
+// database it was on.
+TEST_F(StartupTest, ChoosingAnotherDatabaseLogsInThereAndAFailedChoiceKeepsTheOldOne)
+{
+    testsupport::TestDatabase other;
+    coreseed::addInstitution(other.database(), QStringLiteral("LPU2"), QStringLiteral("1027700000002"), QStringLiteral("Больница №2"));
+    coreseed::addDepartment(other.database(), 20, QStringLiteral("Хирургия"), QStringLiteral("LPU2"));
+    coreseed::addUser(other.database(), QStringLiteral("b"), QStringLiteral("3"), QStringLiteral("b"), QStringLiteral("+"), 20);
+    writeSettings(m_db.path());
+    m_dialogs.answerLogin(QStringLiteral("a"), QStringLiteral("1"));
+    start();
+    ASSERT_TRUE(module().database().isConnected());
+    const auto settingsPath = [this] { return readIniValue(m_paths.settingsFile, DataModule::kDataBasePathKey); };
+
+    m_dialogs.answerPath(other.path());
+    m_dialogs.answerLogin(QStringLiteral("a"), QStringLiteral("1"));  // not a user there
+    m_dialogs.answerLogin(QStringLiteral("b"), QStringLiteral("3"));
+    EXPECT_EQ(module().changeDatabase(), DataModule::DatabaseChange::Changed);
+    EXPECT_EQ(m_dialogs.offeredPaths.last(), m_db.path());
+    EXPECT_EQ(module().database().params().path, other.path());
+    EXPECT_EQ(module().state().userName, QStringLiteral("b"));
+    EXPECT_EQ(module().state().institutionId, QStringLiteral("LPU2"));
+    EXPECT_EQ(settingsPath(), other.path());
+
+    const QString missing = m_dir.filePath(QStringLiteral("нет/такой.fdb"));
+    m_dialogs.answerPath(missing);
+    EXPECT_EQ(module().changeDatabase(), DataModule::DatabaseChange::Failed);
+    m_dialogs.answerPath(m_db.path());  // the login is cancelled
+    EXPECT_EQ(module().changeDatabase(), DataModule::DatabaseChange::Cancelled);
+    EXPECT_EQ(module().database().params().path, other.path());
+    EXPECT_EQ(settingsPath(), other.path());
+    EXPECT_EQ(module().state().userName, QStringLiteral("b"));
+    EXPECT_EQ(db::Statement(module().database(), QStringLiteral("select count(*) from SP_USER where NAME='b'")).scalar().toInt(), 1);
+    EXPECT_EQ(m_exits, 0);
+}
+
 }  // namespace

@@ -228,6 +228,7 @@ void RequestsWindow::connectCommands()
     m_commands.insert(QStringLiteral("aCopy"), [this] { copyRequest(); });
     m_commands.insert(QStringLiteral("aDel"), [this] { deleteRequest(); });
     m_commands.insert(QStringLiteral("aPodr"), [this] { showDepartments(); });
+    m_commands.insert(QStringLiteral("aChangeBase"), [this] { changeDatabase(); });
     m_commands.insert(QStringLiteral("aCommon"), [this] {
         m_lines->postEdit();
         ui::formSummary(*this, *m_requestDialogs);
@@ -366,6 +367,22 @@ void RequestsWindow::createVisaColumns()
     m_visaKinds = requests::readVisaKinds(m_module.database());
     *m_visas = requests::VisaIndex(m_module.visaTexts());
     m_requestGrid->setColumns(requests::requestListColumns(m_visaKinds));
+}
+
+// The program now works on another database, as another user perhaps: everything the window
+// shows is read again from it.
+void RequestsWindow::changeDatabase()
+{
+    m_lines->postEdit();
+    if (m_module.changeDatabase() != core::DataModule::DatabaseChange::Changed)
+        return;
+    setWindowTitle(u'[' + m_module.state().userName + QStringLiteral("] ") + baseCaption());
+    if (m_module.state().readOnlyDatabase)
+        m_module.prompts().info(QStringLiteral("Устаревшая версия базы данных. Режим чтения."));
+    createVisaColumns();
+    m_lines->fillGroups();
+    applyRequestFilter();
+    updatePeriodInformation();
 }
 
 void RequestsWindow::showEvent(QShowEvent* event)

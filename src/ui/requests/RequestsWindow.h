@@ -146,6 +146,7 @@ private:
     void copyRequest();
     void deleteRequest();
     void showDepartments();
+    void changeDatabase();
     void showSettings();
     void showUsers();
     void showImport();
