@@ -1,8 +1,10 @@
 #include "core/SchemaInstaller.h"
 
 #include "core/AppError.h"
+#include "core/LoginService.h"
 #include "db/Database.h"
 #include "db/Script.h"
+#include "db/Statement.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -48,6 +50,24 @@ void createDatabaseFromSchema(const QString& path, const QString& directory)
     db::Database database;
     database.connect(params);
     installSchema(database, directory);
+    database.disconnect();
+}
+
+void createFirstDatabase(const QString& path, const QString& administratorPassword)
+{
+    if (administratorPassword.isEmpty() || administratorPassword.size() > LoginService::kMaxPasswordLength)
+        throw AppError(QStringLiteral("Пароль администратора должен содержать от 1 до %1 символов.")
+                           .arg(LoginService::kMaxPasswordLength));
+    createDatabaseFromSchema(path);
+    db::Database::Params params;
+    params.path = path;
+    db::Database database;
+    database.connect(params);
+    db::Statement(database, QStringLiteral(
+        "insert into SP_USER (NAME, PASSW, FROLE, WREG) values (:NAME, :PASSW, 'a', '+;+')"))
+        .bind({{QStringLiteral("NAME"), kFirstAdministrator}, {QStringLiteral("PASSW"), administratorPassword}})
+        .execute();
+    database.transaction().commit();
     database.disconnect();
 }
 

@@ -18,4 +18,11 @@ void installSchema(db::Database& database, const QString& directory = schemaDire
 // Creates a new database file from the schema scripts. Refuses an existing file.
 void createDatabaseFromSchema(const QString& path, const QString& directory = schemaDirectory());
 
+// A new database for an institution starting from nothing: the schema and the program's first
+// user, the administrator "admin" (requests role "a", register and import "+;+") with the given
+// password, so that the login has somebody to let in. The password is refused when it is empty
+// or longer than the login's field.
+void createFirstDatabase(const QString& path, const QString& administratorPassword);
+inline const QString kFirstAdministrator = QStringLiteral("admin");
+
 }  // namespace core

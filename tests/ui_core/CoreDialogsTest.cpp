@@ -21,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -41,6 +42,7 @@ private slots:
     void loginDialogChecksThePasswordAndRemembersTheUser();
     void loginDialogOffersTheRememberedUserAndCancels();
     void pathDialogStoresACheckedPathAndRefusesABadOne();
+    void pathDialogCreatesANewDatabaseWhoseAdministratorLogsIn();
     void userEditorFollowsTheAdministratorBox();
     void startUpRunsThroughTheRealWindows();
     void settingsDialogHidesTheServicePasswordUntilAsked();
@@ -138,6 +140,39 @@ void CoreDialogsTest::pathDialogStoresACheckedPathAndRefusesABadOne()
     ui::DatabasePathDialog again(m_prompts, *m_registry, QStringLiteral("/srv/base.fdb"));
     QCOMPARE(again.pathCombo->count(), 1);  // the remembered path is offered
     QCOMPARE(again.path(), QStringLiteral("/srv/base.fdb"));
+}
+
+void CoreDialogsTest::pathDialogCreatesANewDatabaseWhoseAdministratorLogsIn()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Новая"));
+    ui::DatabasePathDialog dialog(m_prompts, *m_registry, QString());
+    dialog.show();
+    auto* create = dialog.findChild<QPushButton*>(QStringLiteral("btnCreate"));
+    // A password longer than the login's field is refused and nothing is created.
+    m_prompts.answerPath(file);
+    m_prompts.answerText(QStringLiteral("123456789"));
+    QTest::mouseClick(create, Qt::LeftButton);
+    QVERIFY(m_prompts.last().text.startsWith(QStringLiteral("База данных не создана.")));
+    QVERIFY(!QFileInfo::exists(file + QStringLiteral(".fdb")));
+
+    m_prompts.answerPath(file);
+    m_prompts.answerText(QStringLiteral("s3cret"));
+    QTest::mouseClick(create, Qt::LeftButton);
+    QCOMPARE(dialog.path(), file + QStringLiteral(".fdb"));
+    QVERIFY(m_prompts.last().text.startsWith(QStringLiteral("Создана база данных ")));
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+
+    db::Database created;
+    db::Database::Params params;
+    params.path = dialog.path();
+    created.connect(params);
+    core::RunState state;
+    core::LoginService login(created, state, m_prompts);
+    QCOMPARE(login.userNames(), QStringList{QStringLiteral("admin")});
+    QVERIFY(login.tryLogin(QStringLiteral("admin"), QStringLiteral("s3cret")));
+    QVERIFY(state.isAdministrator() && state.hasRegisterAccess());
 }
 
 void CoreDialogsTest::userEditorFollowsTheAdministratorBox()

@@ -1,15 +1,20 @@
 #include "ui/core/DatabasePathDialog.h"
 
 #include "core/DatabasePathRules.h"
+#include "core/BusyCursor.h"
+#include "core/LoginService.h"
 #include "core/Prompts.h"
+#include "core/SchemaInstaller.h"
 #include "ui/widgets/ButtonRow.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -35,6 +40,12 @@ DatabasePathDialog::DatabasePathDialog(core::Prompts& prompts, core::UserRegistr
     browse->setAutoDefault(false);
     connect(browse, &QPushButton::clicked, this, &DatabasePathDialog::browse);
 
+    // A fresh installation has no database yet: one can be made here, with its first user.
+    auto* create = new QPushButton(QStringLiteral("Создать новую базу данных..."), this);
+    create->setObjectName(QStringLiteral("btnCreate"));
+    create->setAutoDefault(false);
+    connect(create, &QPushButton::clicked, this, &DatabasePathDialog::createDatabase);
+
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("btnOK"));
     ok->setDefault(true);
@@ -46,10 +57,14 @@ DatabasePathDialog::DatabasePathDialog(core::Prompts& prompts, core::UserRegistr
     auto* pathRow = new QHBoxLayout;
     pathRow->addWidget(pathCombo, 1);
     pathRow->addWidget(browse);
+    auto* createRow = new QHBoxLayout;
+    createRow->addWidget(create);
+    createRow->addStretch(1);
     QHBoxLayout* buttons = buttonRow({ok, cancel});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(text);
     layout->addLayout(pathRow);
+    layout->addLayout(createRow);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -77,6 +92,40 @@ void DatabasePathDialog::browse()
         windowTitle(), start, QStringLiteral("Файлы БД (*.gdb *.fdb *.GDB *.FDB);;Все файлы (*)"));
     if (file)
         pathCombo->setCurrentText(*file);
+}
+
+void DatabasePathDialog::createDatabase()
+{
+    const QString start = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+                              .filePath(QStringLiteral("parvenox/Parvenox.fdb"));
+    QDir().mkpath(QFileInfo(start).absolutePath());
+    const std::optional<QString> file = m_prompts.chooseFile(QStringLiteral("Новая база данных"), start,
+                                                             QStringLiteral("Файлы БД (*.fdb);;Все файлы (*)"),
+                                                             core::FileChoice::Save);
+    if (!file)
+        return;
+    QString path = *file;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".fdb");
+    const std::optional<QString> password = m_prompts.enterText(
+        QStringLiteral("Новая база данных"),
+        QStringLiteral("Пароль администратора программы (пользователь \"%1\", до %2 символов):")
+            .arg(core::kFirstAdministrator)
+            .arg(core::LoginService::kMaxPasswordLength),
+        QString(), true);
+    if (!password)
+        return;
+    try {
+        core::BusyCursor busy(m_prompts);
+        core::createFirstDatabase(path, *password);
+    } catch (const std::exception& error) {
+        m_prompts.warning(QStringLiteral("База данных не создана.\n") + QString::fromUtf8(error.what()));
+        return;
+    }
+    pathCombo->setCurrentText(path);
+    m_prompts.info(QStringLiteral("Создана база данных %1.\nВойдите в программу пользователем \"%2\" с этим паролем "
+                                  "и заведите остальных пользователей (Сервис - Пользователи).")
+                       .arg(path, core::kFirstAdministrator));
 }
 
 void DatabasePathDialog::okClicked()

@@ -32,6 +32,7 @@ public:
 private:
     void browse();
     void okClicked();
+    void createDatabase();
 
     core::Prompts& m_prompts;
     core::UserRegistry& m_registry;
