@@ -25,6 +25,7 @@ namespace core {
 
 const QString DataModule::kDataBasePathKey = QStringLiteral("DataBasePath");
 const QString DataModule::kPasswordKey = QStringLiteral("Password");
+const QString DataModule::kUserKey = QStringLiteral("User");
 const QString DataModule::kFactoryPassword = QStringLiteral("masterkey");
 
 DataModule::DataModule(Prompts& prompts, StartupDialogs& dialogs, AppPaths paths, UserRegistry& registry,
@@ -171,7 +172,8 @@ db::Database::Params DataModule::connectionParams(const QString& path) const
 {
     db::Database::Params params;
     params.path = path;
-    params.user = QStringLiteral("sysdba");
+    // A server's own user for the workstations (see parvenox-admin create-user), else SYSDBA.
+    params.user = readIniValue(m_paths.settingsFile, kUserKey, QStringLiteral("SYSDBA"));
     params.password = readIniValue(m_paths.settingsFile, kPasswordKey, kFactoryPassword);
     return params;
 }

@@ -37,6 +37,7 @@ public:
     // The settings file's keys of the connection, in section "MAIN".
     static const QString kDataBasePathKey;
     static const QString kPasswordKey;
+    static const QString kUserKey;
     // The administrator password when the settings file does not name one: the server's
     // factory default.
     static const QString kFactoryPassword;

@@ -3,7 +3,9 @@
 //   parvenox-admin create-database PATH
 //   parvenox-admin seed-demo PATH [--scale N] [--publish FILE] [--service-url URL]
 //   parvenox-admin make-test-certificate --owner NAME [--store FOLDER] [--rsa|--gost|--gost512] ...
+//   parvenox-admin create-user NAME --database PATH
 
+#include "DatabaseUser.h"
 #include "DemoRequests.h"
 #include "DemoSeeder.h"
 #include "PublishFile.h"
@@ -77,7 +79,10 @@ int run(const QStringList& args)
         return seedDemo(args);
     if (args.size() >= 2 && args[0] == QLatin1String("make-test-certificate"))
         return admin::makeTestCertificate(args.mid(1));
+    if (args.size() >= 2 && args[0] == QLatin1String("create-user"))
+        return admin::createDatabaseUser(args.mid(1));
     std::fputs(kUsage, stderr);
+    std::fputs(admin::kDatabaseUserUsage, stderr);
     std::fputs(admin::kTestCertificateUsage, stderr);
     return 2;
 }
