@@ -8,8 +8,10 @@ namespace core {
 //
 // The settings file "Parvenox.ini" lies beside the executable when that folder is writable,
 // otherwise in $XDG_CONFIG_HOME/parvenox/; the environment variable PARVENOX_INI names another
-// file. "ErrorLog.txt", the upgrade file "Parvenox.sql" and the folder "import" lie beside the
-// settings file.
+// file. The upgrade file "Parvenox.sql" and the folder "import" lie beside the settings file;
+// so does "ErrorLog.txt", except for a per-user settings file, whose log goes to
+// $XDG_STATE_HOME/parvenox/. A per-user settings file that does not exist yet starts as a copy
+// of the system's default, parvenox/Parvenox.ini in $XDG_CONFIG_DIRS (/etc/xdg), when there is one.
 //
 // The sibling monitoring program's settings file is read only, for its database path:
 // $PARVENOX_SIBLING_INI, by default $XDG_CONFIG_HOME/quendal/QUENDAL.INI. When that file names
@@ -19,6 +21,8 @@ struct AppPaths {
     QString settingsFile;
     QString siblingSettingsFile;
     QString siblingDefaultDatabase;
+    bool perUserSettings = false;    // the settings file is the user's own in $XDG_CONFIG_HOME
+    QString systemSettingsFile;      // the system's default for a new per-user file, or empty
 
     // The paths for an executable in the given folder, by the rules above.
     static AppPaths forExecutable(const QString& executableDir);

@@ -73,6 +73,8 @@ void DataModule::open(const QStringList& arguments)
         m_terminationRequested = true;
         return;
     }
+    if (!QFileInfo::exists(m_paths.settingsFile) && !m_paths.systemSettingsFile.isEmpty())
+        startFromSystemSettings();
     if (!QFileInfo::exists(m_paths.settingsFile))
         copyRegistryConnectionValues();
     QString path = readIniValue(m_paths.settingsFile, kDataBasePathKey);
@@ -158,6 +160,15 @@ bool DataModule::chooseDatabasePath(const QString& defaultPath)
     return true;
 }
 
+// The system's default settings (a database path and user chosen by the administrator for every
+// user of the machine) become the user's own file, which the program then writes to.
+void DataModule::startFromSystemSettings()
+{
+    IniFile own(m_paths.settingsFile);
+    own.replaceWith(IniFile(m_paths.systemSettingsFile));
+    own.save();
+}
+
 // Older versions kept the connection in the user's registry: the first start carries those
 // values over, and creates the settings file with both keys even when they are empty.
 void DataModule::copyRegistryConnectionValues()
@@ -173,7 +184,7 @@ db::Database::Params DataModule::connectionParams(const QString& path) const
     db::Database::Params params;
     params.path = path;
     // A server's own user for the workstations (see parvenox-admin create-user), else SYSDBA.
-    params.user = readIniValue(m_paths.settingsFile, kUserKey, QStringLiteral("SYSDBA"));
+    params.user = readIniValue(m_paths.settingsFile, kUserKey, QStringLiteral("sysdba"));
     params.password = readIniValue(m_paths.settingsFile, kPasswordKey, kFactoryPassword);
     return params;
 }

@@ -110,6 +110,7 @@ public:
 private:
     void askAdminPassword();
     void copyRegistryConnectionValues();
+    void startFromSystemSettings();
     void connect(const QString& path);
     db::Database::Params connectionParams(const QString& path) const;
     void switchTo(const db::Database::Params& params, const RunState& state);

@@ -1,6 +1,8 @@
 #include "core/ErrorLog.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -36,6 +38,7 @@ void trimLogFile(const QString& path)
 void appendErrorLog(const QString& path, const QDateTime& when, const QString& message, long code)
 {
     trimLogFile(path);
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     // The log must never hide the error it records: a log that cannot be written is skipped.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))

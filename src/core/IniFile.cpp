@@ -119,6 +119,7 @@ void IniFile::save()
     const QFileInfo info(m_path);
     if (!QDir().mkpath(info.absolutePath()))
         throw AppError(QStringLiteral("Не удалось создать папку %1").arg(info.absolutePath()));
+    const bool created = !info.exists();
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
         throw AppError(QStringLiteral("Не удалось записать файл настроек %1: %2").arg(m_path, file.errorString()));
@@ -126,6 +127,10 @@ void IniFile::save()
     file.write("\n");
     if (!file.commit())
         throw AppError(QStringLiteral("Не удалось записать файл настроек %1: %2").arg(m_path, file.errorString()));
+    // The settings hold the connection's password: a new file is its owner's alone. An existing
+    // file keeps the mode its administrator gave it.
+    if (created)
+        QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     m_exists = true;
 }
 

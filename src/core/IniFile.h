@@ -24,6 +24,8 @@ public:
     // The default applies only to an absent key.
     QString value(const QString& section, const QString& key, const QString& defaultValue) const;
     void setValue(const QString& section, const QString& key, const QString& value);
+    // Takes every line of `other` (its sections, keys and comments) in place of this file's.
+    void replaceWith(const IniFile& other) { m_lines = other.m_lines; }
 
     // Writes the file, creating its folder when needed; an AppError tells what failed.
     void save();

@@ -178,6 +178,7 @@ TEST(AppPathsTest, SettingsFileBesideTheProgramElsePerUserUnlessNamed)
     ScopedEnvironment environment;
     environment.set("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")));
     environment.set("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")));
+    environment.set("XDG_STATE_HOME", dir.filePath(QStringLiteral("state")));
     environment.set("PARVENOX_INI", QString());
     environment.set("PARVENOX_SIBLING_INI", QString());
     environment.set("PARVENOX_SIBLING_DB", QString());
@@ -192,6 +193,7 @@ TEST(AppPathsTest, SettingsFileBesideTheProgramElsePerUserUnlessNamed)
     EXPECT_EQ(perUser.settingsFile, dir.filePath(QStringLiteral("config/parvenox/Parvenox.ini")));
     EXPECT_EQ(perUser.upgradeFile(), dir.filePath(QStringLiteral("config/parvenox/Parvenox.sql")));
     EXPECT_EQ(perUser.importDir(), dir.filePath(QStringLiteral("config/parvenox/import")));
+    EXPECT_EQ(perUser.errorLogFile(), dir.filePath(QStringLiteral("state/parvenox/ErrorLog.txt")));
 
     environment.set("PARVENOX_INI", QStringLiteral("/etc/parvenox/site.ini"));
     environment.set("PARVENOX_SIBLING_INI", QStringLiteral("/etc/quendal/QUENDAL.INI"));
@@ -200,6 +202,30 @@ TEST(AppPathsTest, SettingsFileBesideTheProgramElsePerUserUnlessNamed)
     EXPECT_EQ(named.settingsFile, QStringLiteral("/etc/parvenox/site.ini"));
     EXPECT_EQ(named.siblingSettingsFile, QStringLiteral("/etc/quendal/QUENDAL.INI"));
     EXPECT_EQ(named.siblingDefaultDatabase, QStringLiteral("dbhost:/data/QUENDAL.GDB"));
+}
+
+// The settings hold the connection's password: a file the program creates is its owner's alone;
+// a user without settings starts from the system's default in the configuration folders.
+TEST(AppPathsTest, ANewSettingsFileIsPrivateAndStartsFromTheSystemDefault)
+{
+    QTemporaryDir dir;
+    const QString created = dir.filePath(QStringLiteral("new/Parvenox.ini"));
+    writeIniValue(created, QStringLiteral("Password"), QStringLiteral("secret"));
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFile::permissions(created) & others, QFileDevice::Permissions());
+    EXPECT_TRUE(QFile::permissions(created).testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+
+    ScopedEnvironment environment;
+    environment.set("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")));
+    environment.set("XDG_CONFIG_DIRS", dir.filePath(QStringLiteral("etc-xdg")));
+    environment.set("PARVENOX_INI", QString());
+    const QString system = dir.filePath(QStringLiteral("etc-xdg/parvenox/Parvenox.ini"));
+    writeIniValue(system, QStringLiteral("DataBasePath"), QStringLiteral("dbhost:/srv/clinic.fdb"));
+    writeIniValue(system, QStringLiteral("User"), QStringLiteral("PARVENOX_WS"));
+    const AppPaths paths = AppPaths::forExecutable(dir.filePath(QStringLiteral("no-such-folder")));
+    EXPECT_TRUE(paths.perUserSettings);
+    EXPECT_EQ(paths.systemSettingsFile, system);
 }
 
 }  // namespace
