@@ -3,6 +3,8 @@
 #include "core/FinanceSources.h"
 #include "db/Statement.h"
 
+#include <QStringList>
+
 namespace beneficiaries::filterlists {
 namespace {
 
@@ -94,6 +96,32 @@ LookupList medicines(db::Database& database, const QString& institutionId, const
                               "wreg_ls.del<>'+'  and wreg_people.del<>'+' and wreg_people.lpu_id=:lpu and "
                               "wreg_people.ltype=:ltype order by SP_REQ.NAME"),
                {{QStringLiteral("lpu"), institutionId}, {QStringLiteral("ltype"), ltype.toInt()}});
+    return list;
+}
+
+LookupList cardCategories(db::Database& database, const QString& ltype)
+{
+    const core::FinanceSource* source = core::findFinanceSource(ltype);
+    const QStringList codes = source ? source->registerCodes.split(u',', Qt::SkipEmptyParts) : QStringList{ltype};
+    QStringList parameters;
+    for (int i = 0; i < codes.size(); ++i)
+        parameters << QStringLiteral(":LT%1").arg(i);
+    db::Statement statement(database, QStringLiteral("select C_KATL, C_KATL||'-'||NAME_KATL from S_KATL where del<>'+' and "
+                                                     "LTYPE in (%1) and C_KATL<>'901' and C_KATL<>'757' order by C_KATL")
+                                          .arg(parameters.join(u',')));
+    for (int i = 0; i < codes.size(); ++i)
+        statement.bind(QStringLiteral("LT%1").arg(i), codes[i].trimmed().toInt());
+    const db::Dataset rows = statement.open();
+    LookupList list;
+    for (int row = 0; row < rows.rowCount(); ++row)
+        list.append(rows.value(row, 0).toString(), rows.value(row, 1).toString());
+    return list;
+}
+
+LookupList diagnoses(db::Database& database)
+{
+    LookupList list;
+    appendRows(list, database, QStringLiteral("select COD_DS, COD_DS||' - '||NAME_DS from S_MKB where del<>'+' order by COD_DS"));
     return list;
 }
 

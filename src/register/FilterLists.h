@@ -24,6 +24,12 @@ core::grid::LookupList military();
 // The medicines of the live schemes of the institution's live persons of one source.
 core::grid::LookupList medicines(db::Database& database, const QString& institutionId, const QString& ltype);
 
+// The categories a person card of source `ltype` offers: those of the source's register codes,
+// without 901 and 757.
+core::grid::LookupList cardCategories(db::Database& database, const QString& ltype);
+// Every live diagnosis: code / code and name.
+core::grid::LookupList diagnoses(db::Database& database);
+
 }  // namespace filterlists
 
 }  // namespace beneficiaries

@@ -146,6 +146,8 @@ private:
     void copyRequest();
     void deleteRequest();
     void showDepartments();
+    void openRegister();
+    void printList();
     void showSettings();
     void showUsers();
     void showImport();
