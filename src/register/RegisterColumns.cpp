@@ -121,7 +121,7 @@ QString dailyDoseText(const QVariant& amount, const QString& medicineName)
 QVector<GridColumn> personsColumns()
 {
     return {stateColumn(),
-            column(QStringLiteral("SS"), QStringLiteral("СНИЛС"), 100),
+            column(QStringLiteral("SS"), QStringLiteral("СНИЛС"), 112),
             column(QStringLiteral("NPOL"), QStringLiteral("Полис"), 125),
             column(QStringLiteral("FAM"), QStringLiteral("Фамилия"), 110),
             column(QStringLiteral("IM"), QStringLiteral("Имя"), 95),

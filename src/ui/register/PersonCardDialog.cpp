@@ -124,13 +124,13 @@ PersonCardDialog::PersonCardDialog(core::DataModule& module, int windowSource, P
     connect(okButton, &QPushButton::clicked, this, &PersonCardDialog::okClicked);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     fillCategoryLists();
-    show(m_record);
+    showRecord(m_record);
     if (module.state().readOnlyDatabase) {
         okButton->hide();
         cancelButton->setText(QStringLiteral("Закрыть"));
         setWindowTitle(QStringLiteral("Просмотр карточки пациента"));
     }
-    resize(560, 475);
+    resize(640, 475);
     scaleDialog(this, cancelButton, kDesignButtonHeight);
 }
 
@@ -145,6 +145,7 @@ QWidget* PersonCardDialog::mainGroup()
 
     snilsEdit = maskedEdit(QStringLiteral("999-999-999 99;_"), group);
     snilsEdit->setObjectName(QStringLiteral("edSS"));
+    snilsEdit->setMinimumWidth(snilsEdit->fontMetrics().horizontalAdvance(QStringLiteral("000-000-000 00")) + 16);
     checkSnilsButton = new QPushButton(QStringLiteral("Проверить"), group);
     checkSnilsButton->setToolTip(QStringLiteral("Проверить правильность контрольной суммы СНИЛС"));
     compareSnilsButton = new QPushButton(QStringLiteral("Сверить с ПФ"), group);
@@ -256,7 +257,7 @@ void PersonCardDialog::fillCategoryLists()
     diagnosisList->setCurrentIndex(-1);
 }
 
-void PersonCardDialog::show(const PersonRecord& record)
+void PersonCardDialog::showRecord(const PersonRecord& record)
 {
     sourceList->setKey(record.ltype);
     sourceList->setEnabled(record.idp != 0);

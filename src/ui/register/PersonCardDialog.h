@@ -74,7 +74,7 @@ private:
     QWidget* mainGroup();
     QWidget* categoryBox();
     void fillCategoryLists();
-    void show(const PersonRecord& record);
+    void showRecord(const PersonRecord& record);
     void checkSnils();
     void compareSnils();
     void fillCategoryFromPensionFund();
