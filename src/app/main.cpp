@@ -12,6 +12,7 @@
 #include "ui/core/QtStartupDialogs.h"
 #include "ui/files/WindowReferenceFilesLoad.h"
 #include "ui/exchange/DepartmentExchangeBinding.h"
+#include "ui/register/RegisterWindow.h"
 #include "ui/requests/RequestsWindow.h"
 
 #include <QLocale>
@@ -59,33 +60,25 @@ void reportSetupUnavailable(core::Prompts& prompts)
     prompts.info(text, QStringLiteral("Parvenox"));
 }
 
-QString windowDescription(core::MainWindowKind kind)
+// Names the window the user's rights give, for whoever started the program from a terminal.
+void reportMainWindow(core::DataModule& module)
 {
-    switch (kind) {
-    case core::MainWindowKind::Requests:
-        return QStringLiteral("Заявки на лекарственные средства");
-    case core::MainWindowKind::Register:
-        return QStringLiteral("Регистр льготников");
-    case core::MainWindowKind::None:
-        break;
-    }
-    return {};
+    const QString window = core::mainWindowClassName(module.chooseMainWindow());
+    QTextStream(stdout) << "Parvenox: " << module.state().userName << " -> "
+                        << (window.isEmpty() ? QStringLiteral("-") : window) << Qt::endl;
 }
 
-// The register window joins the program in a later version: until then the program names the
-// window the user's rights give and ends.
-void reportMainWindow(core::DataModule& module, core::Prompts& prompts)
+// The register as the program's main window (the register-only start): closing it ends the run.
+int runRegisterWindow(core::DataModule& module, ui::QtStartupDialogs& dialogs)
 {
-    const core::MainWindowKind kind = module.chooseMainWindow();
-    const QString user = module.state().userName;
-    const QString window = core::mainWindowClassName(kind);
-    QTextStream(stdout) << "Parvenox: " << user << " -> " << (window.isEmpty() ? QStringLiteral("-") : window) << Qt::endl;
-    if (kind == core::MainWindowKind::None)
-        return;
-    prompts.info(QStringLiteral("Пользователь \"%1\" вошёл в программу.\nГлавное окно: %2 (%3).\n"
-                                "Окно будет доступно в следующей версии программы.")
-                     .arg(user, windowDescription(kind), window),
-                 QStringLiteral("Parvenox"));
+    ui::RegisterWindow window(module);
+    ui::bindDepartmentExchange(window, module);
+    dialogs.closeSplashAtFirstShow(window);
+    core::reopenQuery(module.database(), module.queries().requestReasons);
+    if (!window.startUp())
+        return 0;
+    window.show();
+    return QApplication::exec();
 }
 
 // The requests window: its first-show work, then the program runs until it is closed.
@@ -93,7 +86,8 @@ int runRequestsWindow(core::DataModule& module, ui::QtStartupDialogs& dialogs)
 {
     ui::RequestsWindow window(module);
     ui::bindDepartmentExchange(window);
-    // The start-up reference update and the register check run while the splash is on screen.
+    // The start-up reference update runs while the splash is on screen, the register check once
+    // the window is shown.
     dialogs.closeSplashAtFirstShow(window);
     module.setRequestsWindowVisible([&window] { return window.isVisible(); });
     bool created = false;
@@ -144,11 +138,16 @@ int main(int argc, char** argv)
     prompts.setParentWindow(dialogs.splash());
     int result = 0;
     if (!module.terminationRequested() && module.database().isConnected() && !module.state().startingUp) {
-        if (module.chooseMainWindow() == core::MainWindowKind::Requests) {
+        reportMainWindow(module);
+        switch (module.chooseMainWindow()) {
+        case core::MainWindowKind::Requests:
             result = runRequestsWindow(module, dialogs);
-        } else {
-            dialogs.closeSplash();
-            reportMainWindow(module, prompts);
+            break;
+        case core::MainWindowKind::Register:
+            result = runRegisterWindow(module, dialogs);
+            break;
+        case core::MainWindowKind::None:
+            break;
         }
     }
     dialogs.closeSplash();  // a start-up that ended before any main window was shown

@@ -46,6 +46,32 @@ RequestHistory::RequestHistory(db::Database& database, qint64 requestId)
     }.join(u'\n');
 }
 
+RequestHistory::RequestHistory(db::Database& database, qint64 objectId, QString sql)
+    : m_database(database), m_requestId(objectId), m_sql(std::move(sql))
+{
+}
+
+RequestHistory RequestHistory::forPerson(db::Database& database, qint64 idp)
+{
+    // The person's lines carry no rejection texts; the column stays so that the window is the same.
+    return RequestHistory(database, idp,
+                          QStringList{
+                              QStringLiteral("SELECT JOURNAL.*, cast(null as blob sub_type binary) TEXT"),
+                              QStringLiteral("FROM JOURNAL"),
+                              QStringLiteral("where OBJID=:OBJID and OBJ in ('WREG_PEOPLE', 'WREG_PEOPLECATL', "
+                                             "'WREG_PEOPLEREG', 'WREG_LS')"),
+                              orderClause(kTimeField),
+                          }.join(u'\n'));
+}
+
+QString RequestHistory::personHeading(db::Database& database, const QString& institutionName, const QString& departmentId)
+{
+    db::Statement statement(database, QStringLiteral("select NAME from SP_PODR where ID=:ID"));
+    const QVariant department = statement.bind(QStringLiteral("ID"), departmentId.toLongLong()).scalar();
+    return institutionName + QStringLiteral(", ") + department.toString() + QStringLiteral("\r\n")
+           + QStringLiteral("Регистр на ") + QString::number(QDate::currentDate().year()) + QStringLiteral(" год");
+}
+
 db::Dataset RequestHistory::open() const
 {
     db::Statement statement(m_database, m_sql);

@@ -24,6 +24,13 @@ public:
 
     RequestHistory(db::Database& database, qint64 requestId);
 
+    // The history of one beneficiary of the register: the journal lines of the person, of their
+    // categories, presences and schemes (OBJID the person's key), in time order.
+    static RequestHistory forPerson(db::Database& database, qint64 idp);
+    // The heading above a person's history: institution, the user's department, then on a new
+    // line "Регистр на " and the current year.
+    static QString personHeading(db::Database& database, const QString& institutionName, const QString& departmentId);
+
     // The statement: the fixed lines, the condition and the order clause as its last line.
     const QString& sql() const { return m_sql; }
     // Reads every line. TEXT holds the rejection text as stored (Windows-1251 bytes) or null.
@@ -44,8 +51,10 @@ public:
     static QString heading(db::Database& database, qint64 requestId);
 
 private:
+    RequestHistory(db::Database& database, qint64 objectId, QString sql);
+
     db::Database& m_database;
-    qint64 m_requestId;
+    qint64 m_requestId;  // OBJID of the lines
     QString m_sql;
 };
 

@@ -1,5 +1,10 @@
 #include "DemoDocuments.h"
 
+#include "files/zip/ZipWriter.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <QStringList>
 
 namespace admin {
@@ -64,6 +69,24 @@ QString makeBirthCertificateSeries(std::mt19937& random)
     auto pick = [&](int size) { return std::uniform_int_distribution<int>(0, size - 1)(random); };
     return roman[pick(static_cast<int>(roman.size()))] + u'-' + letters[pick(static_cast<int>(letters.size()))] +
            letters[pick(static_cast<int>(letters.size()))];
+}
+
+QByteArray demoArchive()
+{
+    QTemporaryDir folder;
+    const QString document = folder.filePath(QStringLiteral("Заключение ВК.txt"));
+    QFile text(document);
+    if (!text.open(QIODevice::WriteOnly))
+        return {};
+    text.write(QStringLiteral("Заключение врачебной комиссии: назначение по жизненным показаниям.\n").toUtf8());
+    text.close();
+    const QString archive = folder.filePath(QStringLiteral("files.zip"));
+    files::ZipWriter zip;
+    zip.create(archive, folder.path());
+    zip.addFile(document);
+    zip.close();
+    QFile packed(archive);
+    return packed.open(QIODevice::ReadOnly) ? packed.readAll() : QByteArray();
 }
 
 }  // namespace admin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <random>
@@ -11,5 +12,7 @@ namespace admin {
 QString makeSnils(std::mt19937& random);
 QString makePolicyNumber(std::mt19937& random);
 QString makeBirthCertificateSeries(std::mt19937& random);
+// A small zip archive with one text document, as a scheme's attached files are stored.
+QByteArray demoArchive();
 
 }  // namespace admin

@@ -155,6 +155,7 @@ void DemoSeeder::run()
     m_database.transaction().commitRetaining();
     seedRegister();
     seedMonitoringData();
+    seedRegisterStates();
     m_database.transaction().commit();
 }
 
@@ -400,6 +401,44 @@ void DemoSeeder::seedRegister()
             progress("register", idp, persons);
         }
     }
+}
+
+void DemoSeeder::seedRegisterStates()
+{
+    // The Department's answers to earlier uploads: some rows accepted (2), a few refused (1).
+    for (const char* table : {"WREG_PEOPLE", "WREG_PEOPLECATL", "WREG_PEOPLEREG"}) {
+        const QString key = QString::fromLatin1(table) == QLatin1String("WREG_PEOPLE") ? QStringLiteral("IDP")
+                            : QString::fromLatin1(table) == QLatin1String("WREG_PEOPLECATL") ? QStringLiteral("IDPC")
+                                                                                             : QStringLiteral("IDPREG");
+        Statement(m_database, QStringLiteral("update %1 set STATUS=case when mod(%2, 17)=0 then 1 else 2 end "
+                                             "where mod(%2, 3)<>0").arg(QString::fromLatin1(table), key))
+            .execute();
+    }
+    Statement(m_database, QStringLiteral("update WREG_LS set STATUS=case when mod(IDL, 19)=0 then 1 else 2 end, "
+                                         "STATUS_TEXT=2 where mod(IDL, 3)<>0"))
+        .execute();
+    // A few schemes carry their documents, as one zip archive in TEXT.
+    Statement files(m_database, QStringLiteral("update WREG_LS set TEXT=:TEXT, STATUS_TEXT=0 where mod(IDL, 97)=1"));
+    files.bind(QStringLiteral("TEXT"), demoArchive()).execute();
+    // Persons of the Pension Fund's latest load who are not in the register yet: the new-person
+    // choice has someone to offer.
+    Statement fresh(m_database, QStringLiteral(
+        "insert into REGISTR (SS, FAM, IM, OT, DR, W, ADRES, SN_POL, C_KAT1, DB_EDV, DATE_REG) values "
+        "(:SS, :FAM, :IM, :OT, :DR, :W, :ADR, null, :KAT, :DB, '2026-01-15')"));
+    for (int i = 0; i < 12; ++i) {
+        const bool male = i % 2 == 0;
+        fresh.bind({{QStringLiteral("SS"), makeSnils(m_random)},
+                    {QStringLiteral("FAM"), kMaleSurnames[i % kMaleSurnames.size()] + (male ? QString() : QStringLiteral("А"))},
+                    {QStringLiteral("IM"), male ? kMaleNames[i % 8] : kFemaleNames[i % 8]},
+                    {QStringLiteral("OT"), QString(kFatherNames[i % 6]).replace(QStringLiteral("ИЧ"), male ? QStringLiteral("ИЧ") : QStringLiteral("НА"))},
+                    {QStringLiteral("DR"), QDate(1940 + i * 3, 1 + i % 12, 1 + i)},
+                    {QStringLiteral("W"), male ? QStringLiteral("М") : QStringLiteral("Ж")},
+                    {QStringLiteral("ADR"), QStringLiteral("%1, д. %2").arg(kStreets[i % 5]).arg(i + 10)},
+                    {QStringLiteral("KAT"), QString::fromUtf8(kCategories[i % 6].pensionCodes)},
+                    {QStringLiteral("DB"), QDate(2020, 1, 1).addDays(i * 30)}})
+            .execute();
+    }
+    m_database.transaction().commitRetaining();
 }
 
 void DemoSeeder::seedMonitoringData()

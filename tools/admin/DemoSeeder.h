@@ -46,6 +46,7 @@ private:
     void seedRegisterReferences();
     void seedRegister();
     void seedMonitoringData();
+    void seedRegisterStates();
 
     int medicinesPerList() const;
     const DemoReferences::Institution& institution() const;

@@ -5,6 +5,7 @@
 #include "exchange/DepartmentExchange.h"
 #include "ui/exchange/ExchangeProgressDialog.h"
 #include "ui/exchange/UploadCommand.h"
+#include "ui/register/RegisterWindow.h"
 #include "ui/requests/RequestsWindow.h"
 
 #include <QObject>
@@ -70,7 +71,33 @@ private:
     exchange::DepartmentExchange m_exchange;
 };
 
+// The register window's own transport, when the register is the program's main window.
+class RegisterExchangeHolder : public QObject {
+public:
+    RegisterExchangeHolder(RegisterWindow& window, core::DataModule& module)
+        : QObject(&window), m_window(window), m_exchange(module, module.prompts())
+    {
+    }
+
+    bool updateReferences(bool atStartup)
+    {
+        ExchangeProgressDialog progress(QStringLiteral("Обновление справочников"), &m_window);
+        const ProgressShown shown(m_exchange, progress);
+        return m_exchange.updateReferences(atStartup);
+    }
+
+private:
+    RegisterWindow& m_window;
+    exchange::DepartmentExchange m_exchange;
+};
+
 }  // namespace
+
+void bindDepartmentExchange(RegisterWindow& window, core::DataModule& module)
+{
+    auto* holder = new RegisterExchangeHolder(window, module);
+    window.setReferenceUpdate([holder](bool atStartup) { return holder->updateReferences(atStartup); });
+}
 
 void bindDepartmentExchange(RequestsWindow& window)
 {

@@ -51,10 +51,16 @@ const QString RequestHistoryDialog::kPrintFolderSuffix = QStringLiteral("Journal
 
 RequestHistoryDialog::RequestHistoryDialog(db::Database& database, core::Prompts& prompts, reports::OfficeDocumentOpener& opener,
                        qint64 requestId, const QString& heading, QWidget* parent)
+    : RequestHistoryDialog(requests::RequestHistory(database, requestId), prompts, opener, heading, parent)
+{
+}
+
+RequestHistoryDialog::RequestHistoryDialog(requests::RequestHistory history, core::Prompts& prompts,
+                                           reports::OfficeDocumentOpener& opener, const QString& heading, QWidget* parent)
     : QDialog(parent),
       m_prompts(prompts),
       m_opener(opener),
-      m_history(database, requestId),
+      m_history(std::move(history)),
       m_heading(heading),
       m_model(new core::grid::DatasetModel(this))
 {

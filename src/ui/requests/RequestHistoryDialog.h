@@ -35,6 +35,9 @@ public:
 
     RequestHistoryDialog(db::Database& database, core::Prompts& prompts, reports::OfficeDocumentOpener& opener, qint64 requestId,
                const QString& heading, QWidget* parent = nullptr);
+    // Any journal history, such as a beneficiary's (RequestHistory::forPerson).
+    RequestHistoryDialog(requests::RequestHistory history, core::Prompts& prompts, reports::OfficeDocumentOpener& opener,
+                         const QString& heading, QWidget* parent = nullptr);
     ~RequestHistoryDialog() override;
 
     // Opens the window for the request and waits until it is closed.

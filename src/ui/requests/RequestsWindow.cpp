@@ -20,6 +20,7 @@
 #include "ui/core/WorkWithProgress.h"
 #include "ui/files/ImportWindow.h"
 #include "ui/files/ReferenceExportDialog.h"
+#include "ui/register/RegisterWindow.h"
 #include "ui/requests/AttachCommands.h"
 #include "ui/requests/LinesGrid.h"
 #include "ui/requests/LinesView.h"
@@ -31,6 +32,7 @@
 #include "ui/widgets/GridItemModel.h"
 #include "ui/widgets/HintRouter.h"
 #include "ui/widgets/KeyedComboBox.h"
+#include "ui/widgets/ListPrintDialog.h"
 #include "ui/widgets/TextLinesDialog.h"
 
 #include <QAction>
@@ -229,6 +231,8 @@ void RequestsWindow::connectCommands()
     m_commands.insert(QStringLiteral("aDel"), [this] { deleteRequest(); });
     m_commands.insert(QStringLiteral("aPodr"), [this] { showDepartments(); });
     m_commands.insert(QStringLiteral("aChangeBase"), [this] { changeDatabase(); });
+    m_commands.insert(QStringLiteral("aOpenReg"), [this] { openRegister(); });
+    m_commands.insert(QStringLiteral("aPrint"), [this] { printList(); });
     m_commands.insert(QStringLiteral("aCommon"), [this] {
         m_lines->postEdit();
         ui::formSummary(*this, *m_requestDialogs);
@@ -625,6 +629,30 @@ void RequestsWindow::deleteRequest()
     requests::RequestCommands commands = requestCommands();
     if (commands.remove(*selected))
         reopenRequests();
+}
+
+void RequestsWindow::printList()
+{
+    m_lines->postEdit();
+    const std::optional<requests::RequestRow> request = currentRequest();
+    if (!request)
+        return;
+    // The headings describe the selected request: its institution, its period, its source.
+    const int row = m_requestGrid->currentRow();
+    const QString institution = m_requestGrid->gridModel().dataset().value(row, QStringLiteral("LPU_NAME")).toString();
+    const QStringList headings =
+        reports::listHeadings(institution, QString::number(request->dateReq.year()), request->ltype);
+    m_lines->loadLines();  // the lines of this request, not of one a moment ago
+    DesktopDocumentOpener opener;
+    ListPrintDialog::print(m_module.prompts(), opener, QStringLiteral("Parvenox"), *m_lines->linesGrid, headings, this);
+}
+
+void RequestsWindow::openRegister()
+{
+    m_lines->postEdit();
+    RegisterWindow::execute(m_module, referenceUpdate(), this);
+    // The register feeds the register columns of the lines: they are read again.
+    reopenRequests();
 }
 
 void RequestsWindow::showDepartments()

@@ -147,6 +147,8 @@ private:
     void deleteRequest();
     void showDepartments();
     void changeDatabase();
+    void openRegister();
+    void printList();
     void showSettings();
     void showUsers();
     void showImport();

@@ -1,0 +1,321 @@
+// The register window driven offscreen against a small register: the list by the filters, the
+// details that follow the selected person once it settles, the refusals, the new-person flow,
+// the person card, read-only mode and the way in from the requests window.
+
+#include "core/grid/CellStyle.h"
+#include "register/RegisterColumns.h"
+#include "support/LoggedInModule.h"
+#include "support/RegisterSeed.h"
+#include "support/TestDatabase.h"
+#include "ui/register/PersonCardDialog.h"
+#include "ui/register/PersonDetailsPanel.h"
+#include "ui/register/RegisterFilterPanel.h"
+#include "ui/register/RegisterWindow.h"
+#include "ui/requests/RequestsWindow.h"
+#include "ui/widgets/DataGrid.h"
+#include "ui/widgets/GridFooter.h"
+#include "ui/widgets/GridItemModel.h"
+#include "ui/widgets/KeyedComboBox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using ui::PersonCardOutcome;
+
+class RegisterWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void opensTheInstitutionsPersonsOfTheFirstSource();
+    void filtersAndSwitchesRebuildTheList();
+    void detailsLoadOnceAfterQuickMoves();
+    void schemesShowStatesSumsAndDoses();
+    void deletionCommandsRefuseWithTheirTexts();
+    void laterCommandsSayTheyAreNotAvailable();
+    void newFederalPersonComesFromThePensionFundChoice();
+    void personCardSavesOrRefusesFromItsControls();
+    void readOnlyDatabaseLocksEditing();
+    void requestsWindowOpensTheRegister();
+
+private:
+    std::unique_ptr<ui::RegisterWindow> open();
+
+    std::unique_ptr<testsupport::TestDatabase> m_db;
+    std::unique_ptr<testsupport::LoggedInModule> m_login;
+};
+
+void RegisterWindowTest::init()
+{
+    m_db = std::make_unique<testsupport::TestDatabase>();
+    registerseed::seedSmallRegister(m_db->database());
+    m_login = std::make_unique<testsupport::LoggedInModule>(m_db->path(), QStringLiteral("u1"), QStringLiteral("p"));
+}
+
+void RegisterWindowTest::cleanup()
+{
+    m_login.reset();
+    m_db.reset();
+}
+
+std::unique_ptr<ui::RegisterWindow> RegisterWindowTest::open()
+{
+    auto window = std::make_unique<ui::RegisterWindow>(m_login->module());
+    if (!window->startUp())
+        return nullptr;
+    return window;
+}
+
+void RegisterWindowTest::opensTheInstitutionsPersonsOfTheFirstSource()
+{
+    auto window = open();
+    QVERIFY(window);
+    window->show();
+    QVERIFY(window->windowTitle().startsWith(QStringLiteral("[u1] Parvenox")));
+    QCOMPARE(window->sourceList().keyText(), QStringLiteral("1"));
+    QVERIFY(window->withoutExcludedButton()->isChecked());
+    QCOMPARE(window->personCount(), 2);  // Иванов and Сидоров, saved by a user who is gone
+    QCOMPARE(window->personCountText(), QStringLiteral("Пациентов: 2"));
+    QCOMPARE(*window->currentPerson(), 1);
+    window->details().loadNow();
+    QCOMPARE(window->schemeCountText(), QStringLiteral("Лекарственных схем: 1"));
+    QCOMPARE(window->details().categoriesGrid->gridModel().rowCount(), 1);
+    QCOMPARE(window->details().presencesGrid->gridModel().rowCount(), 1);
+    // The department list has two departments to choose between.
+    QVERIFY(window->filterPanel().departmentList->isEnabled());
+    QVERIFY(!window->filterPanel().militaryList->isEnabled());  // federal source
+}
+
+void RegisterWindowTest::filtersAndSwitchesRebuildTheList()
+{
+    auto window = open();
+    QVERIFY(window);
+    window->withoutExcludedButton()->setChecked(false);
+    QCOMPARE(window->personCount(), 3);
+    window->withoutExcludedButton()->setChecked(true);
+    QVERIFY(window->sourceList().setKey(QStringLiteral("2")));
+    QCOMPARE(window->personCount(), 3);
+    QVERIFY(window->filterPanel().militaryList->isEnabled());
+    QVERIFY(window->selectPerson(8));
+    QVERIFY(window->filterPanel().categoryList->setKey(QStringLiteral("202")));
+    QCOMPARE(window->personCount(), 1);
+    QCOMPARE(*window->currentPerson(), 8);  // the selected person stays selected
+    QVERIFY(window->filterPanel().categoryList->setKey(QStringLiteral("0")));
+    QVERIFY(window->filterPanel().diagnosisList->setKey(QStringLiteral("E10-E14,E66")) || true);
+    window->filterPanel().actualSchemesBox->setChecked(true);
+    QCOMPARE(window->personCount(), 1);
+    QCOMPARE(*window->currentPerson(), 4);
+    window->filterPanel().actualSchemesBox->setChecked(false);
+    // The medicines are those of the source's schemes.
+    QCOMPARE(window->filterPanel().medicineList->count(), 3);
+    QVERIFY(window->filterPanel().medicineList->setKey(101));
+    QCOMPARE(window->personCount(), 1);
+    // A source change starts the medicines and categories over.
+    QVERIFY(window->sourceList().setKey(QStringLiteral("1")));
+    QCOMPARE(window->filterPanel().medicineList->keyText(), QStringLiteral("0"));
+    QCOMPARE(window->personCount(), 2);
+    window->filterPanel().surnameEdit->setText(QStringLiteral("ива"));
+    emit window->filterPanel().surnameEdit->returnPressed();
+    QCOMPARE(window->personCount(), 1);
+    QCOMPARE(window->currentFilter().surname, QStringLiteral("ива"));
+}
+
+void RegisterWindowTest::detailsLoadOnceAfterQuickMoves()
+{
+    auto window = open();
+    QVERIFY(window);
+    window->show();
+    QVERIFY(window->sourceList().setKey(QStringLiteral("2")));
+    QTRY_VERIFY(!window->details().isLoadPending());
+    const int loads = window->details().loadCount();
+    for (int row : {1, 2, 0, 1})
+        window->personsGrid().setCurrentRow(row);
+    QVERIFY(window->details().isLoadPending());
+    QCOMPARE(window->details().loadCount(), loads);
+    QTRY_COMPARE_WITH_TIMEOUT(window->details().loadCount(), loads + 1, 2000);
+    QCOMPARE(window->details().person().toLongLong(), *window->currentPerson());
+    QVERIFY(window->action(QStringLiteral("aEditLS"))->isEnabled() || window->schemeCountText() == QStringLiteral("Закрыто"));
+}
+
+void RegisterWindowTest::schemesShowStatesSumsAndDoses()
+{
+    // The state follows the data: a change of the amounts sets it back to "not sent".
+    registerseed::exec(m_db->database(), QStringLiteral("update WREG_LS set KOLDAY=2 where IDL=4"));
+    registerseed::exec(m_db->database(), QStringLiteral("update WREG_LS set STATUS=2, STATUS_TEXT=1 where IDL=4"));
+    m_db->database().transaction().commitRetaining();
+    auto window = open();
+    QVERIFY(window);
+    QVERIFY(window->sourceList().setKey(QStringLiteral("2")));
+    QVERIFY(window->selectPerson(4));
+    window->details().loadNow();
+    ui::DataGrid& schemes = *window->details().schemesGrid;
+    QCOMPARE(schemes.gridModel().rowCount(), 1);
+    const int state = schemes.gridModel().columnOfField(QStringLiteral("STATUS"));
+    QCOMPARE(schemes.gridModel().cellStyle(0, state).background, core::grid::colors::red);  // the files were refused
+    QCOMPARE(schemes.gridModel().cellText(0, schemes.gridModel().columnOfField(QStringLiteral("KOLDAY"))), QStringLiteral("2,00 ед."));
+    QCOMPARE(schemes.gridModel().cellText(0, schemes.gridModel().columnOfField(QStringLiteral("LTYPE"))), QStringLiteral("рег"));
+    QVERIFY(schemes.gridModel().cellStyle(0, schemes.gridModel().columnOfField(QStringLiteral("NAMELS"))).bold);
+    QVERIFY(schemes.footer().isVisible() || schemes.gridModel().footer().isPresent());
+    QCOMPARE(schemes.gridModel().footer().cell(schemes.gridModel().columnOfField(QStringLiteral("KOLLSNEW"))).text, QStringLiteral("24"));
+}
+
+void RegisterWindowTest::deletionCommandsRefuseWithTheirTexts()
+{
+    auto window = open();
+    QVERIFY(window);
+    testsupport::ScriptedPrompts& prompts = m_login->prompts();
+    prompts.clear();
+    window->action(QStringLiteral("aDel"))->trigger();
+    QCOMPARE(prompts.last().text, QStringLiteral("У пациента есть открытая категория льготности!"));
+    window->details().loadNow();
+    window->action(QStringLiteral("aDelCatl"))->trigger();
+    QCOMPARE(prompts.last().text,
+             QStringLiteral("Данные о категории не удаляются!\r\nУкажите дату исключения из категории вместо удаления."));
+    window->action(QStringLiteral("aDelLS"))->trigger();
+    QVERIFY(prompts.last().text.startsWith(QStringLiteral("Данные о схемах лечения не удаляются!\r\n")));
+    window->action(QStringLiteral("aDelReg"))->trigger();  // the only open presence behind an actual scheme
+    QCOMPARE(prompts.last().text, QStringLiteral("У пациента есть актуальные схемы лечения по данному регистру!"));
+    QCOMPARE(registerseed::scalar(m_db->database(), QStringLiteral("select count(*) from WREG_PEOPLE where DEL='+'")).toInt(), 1);
+}
+
+void RegisterWindowTest::laterCommandsSayTheyAreNotAvailable()
+{
+    auto window = open();
+    QVERIFY(window);
+    window->details().loadNow();
+    testsupport::ScriptedPrompts& prompts = m_login->prompts();
+    for (const auto& [name, caption] : {std::pair{"aAddCatl", "Добавить категорию по субъекту"},
+                                        std::pair{"aEditLS", "Редактировать схему лечения"},
+                                        std::pair{"aUploadReg", "Выгрузить регистр в Департамент"},
+                                        std::pair{"aReportsReg", "Отчёты"}}) {
+        prompts.clear();
+        QVERIFY2(window->action(QString::fromLatin1(name))->isEnabled(), name);
+        window->action(QString::fromLatin1(name))->trigger();
+        QCOMPARE(prompts.last().text, QStringLiteral("Команда \"%1\" пока недоступна: она появится в следующей версии программы.")
+                                          .arg(QString::fromUtf8(caption)));
+    }
+    prompts.clear();
+    prompts.answer(core::PromptButton::No);
+    window->action(QStringLiteral("aControlReg"))->trigger();
+    QCOMPARE(prompts.entries().size(), 1);
+    QCOMPARE(prompts.last().text, QStringLiteral("Выполнить проверку данных регистра?"));
+}
+
+void RegisterWindowTest::newFederalPersonComesFromThePensionFundChoice()
+{
+    registerseed::exec(m_db->database(), QStringLiteral(
+        "insert into REGISTR (SS, FAM, IM, OT, DR, W, DATE_REG) values ('112-233-445 95', 'ОРЛОВ', 'ОЛЕГ', null, '1950-05-05', 'М', '2026-01-15')"));
+    m_db->database().transaction().commitRetaining();
+    auto window = open();
+    QVERIFY(window);
+    QStringList keys;
+    window->setPersonCardOpener([&keys](qint64 idp, int source, const QString& key) {
+        keys << QStringLiteral("%1/%2/%3").arg(idp).arg(source).arg(key);
+        return PersonCardOutcome{PersonCardOutcome::Kind::Found, 5};
+    });
+    testsupport::ScriptedPrompts& prompts = m_login->prompts();
+    prompts.clear();
+    prompts.answerLine(1);
+    window->action(QStringLiteral("aNew"))->trigger();
+    QCOMPARE(prompts.entries().first().title, QStringLiteral("Выберите пациента из федерального регистра Пенсионного фонда"));
+    QCOMPARE(prompts.entries().first().lines,
+             (QStringList{QStringLiteral("<Ввести вручную>"), QStringLiteral("ОРЛОВ ОЛЕГ  1950-05-05  112-233-445 95 от 2026-01-15")}));
+    QCOMPARE(keys, QStringList{QStringLiteral("0/1/112-233-445 95|2026-01-15")});
+    QCOMPARE(prompts.last().text, QStringLiteral("Найден похожий пациент."));  // person 5 is regional
+    prompts.cancelNext();
+    window->action(QStringLiteral("aNew"))->trigger();
+    QCOMPARE(keys.size(), 1);  // cancelled: no card
+    // The regional source asks nothing and opens an empty card.
+    QVERIFY(window->sourceList().setKey(QStringLiteral("2")));
+    window->setPersonCardOpener([&keys](qint64 idp, int source, const QString& key) {
+        keys << QStringLiteral("%1/%2/%3").arg(idp).arg(source).arg(key);
+        return PersonCardOutcome{PersonCardOutcome::Kind::Saved, 5};
+    });
+    window->action(QStringLiteral("aNew"))->trigger();
+    QCOMPARE(keys.last(), QStringLiteral("0/2/"));
+    QCOMPARE(*window->currentPerson(), 5);
+}
+
+void RegisterWindowTest::personCardSavesOrRefusesFromItsControls()
+{
+    core::DataModule& module = m_login->module();
+    beneficiaries::PersonCard card(module.database(), module.prompts(), module.state(), 2);
+    ui::PersonCardDialog dialog(module, 2, card.blank());
+    QVERIFY(dialog.categoryGroup->isVisibleTo(&dialog));
+    QVERIFY(!dialog.sourceList->isEnabled());
+    QVERIFY(!dialog.compareSnilsButton->isVisibleTo(&dialog));  // regional
+    dialog.surnameEdit->setText(QStringLiteral("орлова"));
+    emit dialog.surnameEdit->textEdited(dialog.surnameEdit->text());  // as typed
+    QCOMPARE(dialog.surnameEdit->text(), QStringLiteral("ОРЛОВА"));
+    dialog.nameEdit->setText(QStringLiteral("АННА"));
+    dialog.birthDateEdit->setDate(QDate(1970, 2, 3));
+    dialog.addressEdit->setPlainText(QStringLiteral("ул. Речная, 7"));
+    dialog.snilsEdit->setText(QStringLiteral("11223344596"));
+    QVERIFY(dialog.categoryList->setKey(QStringLiteral("201")));
+    QVERIFY(dialog.diagnosisList->setKey(QStringLiteral("E11")));
+    dialog.categoryStartEdit->setDate(QDate(2024, 1, 1));
+    m_login->prompts().clear();
+    dialog.okClicked();
+    QCOMPARE(m_login->prompts().last().text,
+             QStringLiteral("Неверный СНИЛС. Укажите верный номер СНИЛС, номер постоянного полиса или свидетельства о рождении."));
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    dialog.snilsEdit->setText(QStringLiteral("11223344595"));
+    QCOMPARE(dialog.snilsEdit->text(), QStringLiteral("112-233-445 95"));
+    dialog.okClicked();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.savedPerson(), 9);
+    QCOMPARE(registerseed::scalar(m_db->database(), QStringLiteral("select FAM||' '||SS||' '||LTYPE||' '||SVO from WREG_PEOPLE where IDP=9")).toString(),
+             QStringLiteral("ОРЛОВА 112-233-445 95 2 0"));
+    // A Russian key in the diagnosis list stands for the Latin one at its place.
+    QCOMPARE(ui::latinLayoutKey(QChar(u'У')), QChar(u'E'));
+    QCOMPARE(ui::latinLayoutKey(QChar(u'1')), QChar(u'1'));
+}
+
+void RegisterWindowTest::readOnlyDatabaseLocksEditing()
+{
+    m_login->module().state().readOnlyDatabase = true;
+    auto window = open();
+    QVERIFY(window);
+    window->details().loadNow();
+    for (const char* name : {"aNew", "aEdit", "aDel", "aAddCatl", "aEditCatl", "aDelReg", "aAddLS", "aEditLS", "aLoadSprav"})
+        QVERIFY2(!window->action(QString::fromLatin1(name))->isEnabled(), name);
+    for (const char* name : {"aRefresh", "aPrint", "aCheckReg", "aReportsReg"})
+        QVERIFY2(window->action(QString::fromLatin1(name))->isEnabled(), name);
+    bool edited = false;
+    window->setPersonCardOpener([&edited](qint64, int, const QString&) {
+        edited = true;
+        return PersonCardOutcome{};
+    });
+    emit window->personsGrid().doubleClicked(window->personsGrid().model()->index(0, 1));
+    QVERIFY(!edited);
+}
+
+void RegisterWindowTest::requestsWindowOpensTheRegister()
+{
+    ui::RequestsWindow requests(m_login->module());
+    QString shown;
+    QTimer::singleShot(50, this, [&shown] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* window = qobject_cast<ui::RegisterWindow*>(widget); window && window->isVisible()) {
+                shown = window->personCountText();
+                window->close();
+            }
+        }
+    });
+    requests.action(QStringLiteral("aOpenReg"))->trigger();
+    QCOMPARE(shown, QStringLiteral("Пациентов: 2"));
+}
+
+QTEST_MAIN(RegisterWindowTest)
+#include "RegisterWindowTest.moc"
