@@ -1,11 +1,14 @@
 // Reads a DBF file of 100 000 records and 20 fields, every field of every record as text, with
-// our component and with Debian's python3-dbf in the same run; prints our time divided by its.
+// our component and, in the same run, with two peers: Debian's python3-dbf and shapelib's C
+// reader dbfdump (Debian package shapelib), which writes every field of every record as text.
+// Prints our time divided by each peer's.
 
 #include "files/dbf/DbfTable.h"
 #include "support/RatioReporter.h"
 
 #include <QDate>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -127,12 +130,55 @@ void Read_PythonDbf(benchmark::State& state)
     }
 }
 
+QString dbfdumpPath()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("dbfdump"));
+}
+
+// The C peer's text goes to the null device, as cheap a sink as it can have; that it read every
+// record is checked once, outside the timing, by counting its lines (the names, then a line a
+// record).
+bool dbfdumpReadsAll(const QString& program, const QString& path)
+{
+    QProcess peer;
+    peer.start(program, {path});
+    QByteArray text;
+    while (peer.waitForReadyRead(-1))
+        text += peer.readAllStandardOutput();
+    peer.waitForFinished(-1);
+    text += peer.readAllStandardOutput();
+    return peer.exitStatus() == QProcess::NormalExit && text.count('\n') == kRecords + 1;
+}
+
+void Read_Dbfdump(benchmark::State& state)
+{
+    const QString program = dbfdumpPath();
+    if (program.isEmpty()) {
+        state.SkipWithError("dbfdump is not installed (Debian package shapelib): this peer is skipped");
+        return;  // a skipped benchmark need not run its loop
+    }
+    const QString path = benchFile().path;
+    if (!dbfdumpReadsAll(program, path)) {
+        state.SkipWithError("dbfdump did not read every record of the file");
+        return;  // a skipped benchmark need not run its loop
+    }
+    for (auto _ : state) {
+        QProcess peer;
+        peer.setStandardOutputFile(QProcess::nullDevice());
+        peer.start(program, {path});
+        peer.waitForFinished(-1);
+        if (peer.exitStatus() != QProcess::NormalExit)
+            state.SkipWithError("dbfdump stopped abnormally");
+    }
+}
+
 BENCHMARK(Read_PythonDbf)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(Read_Dbfdump)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(Read_TDbfBr)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    return bench::runWithRatios(argc, argv, {{"Read_TDbfBr", "Read_PythonDbf"}});
+    return bench::runWithRatios(argc, argv, {{"Read_TDbfBr", "Read_PythonDbf"}, {"Read_TDbfBr", "Read_Dbfdump"}});
 }

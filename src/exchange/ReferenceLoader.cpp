@@ -6,6 +6,7 @@
 #include "exchange/ExchangeProgress.h"
 #include "exchange/ReferenceTables.h"
 #include "exchange/ServiceCall.h"
+#include "exchange/StoredReferenceRows.h"
 
 #include <QVariant>
 
@@ -48,24 +49,53 @@ int ReferenceLoader::load(const ReferenceTable& table)
     if (records.isEmpty() && !table.emptyAnswer.isEmpty())
         throw core::AppError(table.emptyAnswer);
 
-    db::Statement(m_database, table.markDeleted).execute();
+    StoredReferenceRows stored(m_database, table);
     db::Statement update(m_database, table.update);
     db::Statement insert(m_database, table.insert);
+    QVector<QVariant> values(table.fields.size());
     int written = 0;
     for (const pugi::xml_node& record : records) {
         requireRecordName(record, table.record, table.missingRecord);
-        for (const ReferenceField& field : table.fields) {
-            const QVariant value = fieldValue(record, field);
-            update.bind(field.parameter, value);
-            insert.bind(field.parameter, value);
-        }
-        update.execute();
-        if (update.rowsAffected() < 1)
-            insert.execute();
+        for (qsizetype i = 0; i < table.fields.size(); ++i)
+            values[i] = fieldValue(record, table.fields[i]);
+        writeRecord(table, stored, values, update, insert);
         if (++written % kRowsBetweenPulses == 0 && m_progress)
             m_progress->pulse();
     }
+    markNotSentDeleted(table, stored);
     return written;
+}
+
+void ReferenceLoader::writeRecord(const ReferenceTable& table, StoredReferenceRows& stored, const QVector<QVariant>& values,
+                                  db::Statement& update, db::Statement& insert)
+{
+    StoredReferenceRow* row = stored.find(values.front());
+    if (row && row->holds(values)) {
+        row->sent = true;
+        return;
+    }
+    db::Statement& statement = row ? update : insert;
+    for (qsizetype i = 0; i < table.fields.size(); ++i)
+        statement.bind(table.fields[i].parameter, values[i]);
+    statement.execute();
+    if (!row) {
+        stored.inserted(values);
+        return;
+    }
+    row->values = values;
+    row->live = true;
+    row->deleted = false;
+    row->sent = true;
+}
+
+void ReferenceLoader::markNotSentDeleted(const ReferenceTable& table, const StoredReferenceRows& stored)
+{
+    const QVector<QVariant> keys = stored.keysNotSent();
+    if (keys.isEmpty())
+        return;
+    db::Statement mark(m_database, table.markKeyDeleted);
+    for (const QVariant& key : keys)
+        mark.bind(table.fields.front().parameter, key).execute();
 }
 
 }  // namespace exchange

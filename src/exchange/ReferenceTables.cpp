@@ -33,9 +33,11 @@ ReferenceTable idNameTable(const QString& method, const QString& record, const Q
     reference.missingResponse = missingElement(response);
     reference.missingResult = missingElement(result);
     reference.missingRecord = missingElement(recordPath);
-    reference.markDeleted = QStringLiteral("update %1 set DEL='+'").arg(table);
+    reference.selectAll = QStringLiteral("select ID, NAME, DEL from %1").arg(table);
+    reference.findKey = QStringLiteral("select ID from %1 where ID=:ID").arg(table);
     reference.update = QStringLiteral("update %1 set DEL='-', NAME=:NAME where ID=:ID").arg(table);
     reference.insert = QStringLiteral("insert into %1(ID, NAME, DEL) values(:ID,:NAME,'-')").arg(table);
+    reference.markKeyDeleted = QStringLiteral("update %1 set DEL='+' where ID=:ID").arg(table);
     reference.fields = {
         {QStringLiteral("ID"), QStringLiteral("ID"), FieldRule::Required, missingField(recordPath + QStringLiteral("\\ID"))},
         {QStringLiteral("NAME"), QStringLiteral("NAME"), FieldRule::Required, missingField(recordPath + QStringLiteral("\\NAME"))},
@@ -52,9 +54,11 @@ ReferenceTable makeInternationalNames()
     reference.missingResponse = missingElement(QStringLiteral("GetSP_MNNResponse"));
     reference.missingResult = missingElement(QStringLiteral("GetSP_MNNResponse\\GetSP_MNNResult"));
     reference.missingRecord = missingElement(recordPath);
-    reference.markDeleted = QStringLiteral("update SP_MNN set DEL='+'");
+    reference.selectAll = QStringLiteral("select C_MNN, NAME_MNN, NAME_MNN_L, DEL from SP_MNN");
+    reference.findKey = QStringLiteral("select C_MNN from SP_MNN where C_MNN=:C_MNN");
     reference.update = QStringLiteral("update SP_MNN set DEL='-', NAME_MNN=:NAME, NAME_MNN_L=:NAME_L where C_MNN=:C_MNN");
     reference.insert = QStringLiteral("insert into SP_MNN(C_MNN, NAME_MNN, NAME_MNN_L, DEL) values(:C_MNN,:NAME,:NAME_L,'-')");
+    reference.markKeyDeleted = QStringLiteral("update SP_MNN set DEL='+' where C_MNN=:C_MNN");
     reference.fields = {
         {QStringLiteral("C_MNN"), QStringLiteral("C_MNN"), FieldRule::Required, missingField(recordPath + QStringLiteral("\\C_MNN"))},
         {QStringLiteral("NAME_MNN"), QStringLiteral("NAME"), FieldRule::Required, missingField(recordPath + QStringLiteral("\\NAME_MNN"))},
@@ -73,7 +77,10 @@ ReferenceTable makeMedicines()
     reference.missingResponse = missingElement(QStringLiteral("GetSP_ReqResponse"));
     reference.missingResult = missingElement(QStringLiteral("GetSP_ReqResult"));
     reference.missingRecord = missingElement(QStringLiteral("GetSP_ReqResponse\\GetSP_ReqResult\\SP_Req"));
-    reference.markDeleted = QStringLiteral("update SP_REQ set DEL='+'");
+    reference.selectAll = QStringLiteral(
+        "select ID, NAME, C_MNN, GROUPID, USE_FACT, TOV, EXPENSIVE, C_LF, DOZ_LS, NAME_L, DEL from SP_REQ");
+    reference.findKey = QStringLiteral("select ID from SP_REQ where ID=:ID");
+    reference.markKeyDeleted = QStringLiteral("update SP_REQ set DEL='+' where ID=:ID");
     reference.update = QStringLiteral(
         "update SP_REQ set DEL='-', NAME=:NAME, C_MNN=:C_MNN, GROUPID=:GROUPID, USE_FACT=:USE_FACT, TOV=:TOV, "
         "C_LF=:C_LF, EXPENSIVE=:EXPENSIVE, DOZ_LS=:DOZ_LS, NAME_L=:NAME_L where ID=:ID");

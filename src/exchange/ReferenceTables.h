@@ -21,16 +21,19 @@ struct ReferenceField {
 };
 
 // One reference table refreshed from the service: the method and record that bring it, the
-// statements that mark it deleted and write one row, and the texts of its structure errors.
+// statements that read it, write one row and mark one row deleted, and the texts of its
+// structure errors. The first field is the key.
 struct ReferenceTable {
     QString method;
     QString record;
     QString missingResponse;
     QString missingResult;
     QString missingRecord;
-    QString markDeleted;
-    QString update;  // touches the row of the key; when nothing is touched, `insert` runs
+    QString selectAll;       // the columns of `fields` in their order, then DEL, of every row
+    QString findKey;         // the stored key of the key parameter, as the server matches it
+    QString update;          // revives and rewrites the row of the key
     QString insert;
+    QString markKeyDeleted;  // marks the row of the key parameter deleted
     QVector<ReferenceField> fields;
     // The refusal of an answer without records; empty for a table the Department may leave
     // empty.

@@ -41,7 +41,7 @@ QVector<pugi::xml_node> childElements(const pugi::xml_node& node)
 
 void requireRecordName(const pugi::xml_node& record, const QString& name, const QString& missing)
 {
-    if (localName(record) != name.toUpper())
+    if (!hasLocalName(record, name))
         raiseStructureError(missing);
 }
 

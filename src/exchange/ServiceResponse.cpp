@@ -4,6 +4,9 @@
 
 #include <QTime>
 
+#include <cstring>
+#include <optional>
+
 namespace exchange {
 namespace {
 
@@ -11,6 +14,53 @@ QString withoutPrefix(const QString& name)
 {
     const qsizetype colon = name.indexOf(u':');
     return colon < 0 ? name : name.mid(colon + 1);
+}
+
+bool isAscii(QStringView text)
+{
+    for (const QChar ch : text) {
+        if (ch.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+char asciiUpper(char c)
+{
+    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
+
+// Element names are ASCII in practice: such a name is compared byte by byte with an upper-case
+// ASCII `wanted`, without building strings for the thousands of fields of an answer. Nothing
+// when the element's name has other characters: only Unicode upper-casing can judge it.
+std::optional<bool> sameAsciiName(const char* elementName, QStringView wanted, bool ignorePrefix)
+{
+    const char* local = elementName;
+    if (ignorePrefix) {
+        if (const char* colon = std::strchr(elementName, ':'))
+            local = colon + 1;
+    }
+    qsizetype i = 0;
+    bool same = true;
+    for (; local[i] != 0; ++i) {
+        if (static_cast<unsigned char>(local[i]) >= 0x80)
+            return std::nullopt;
+        same = same && i < wanted.size() && asciiUpper(local[i]) == wanted[i].toLatin1();
+    }
+    return same && i == wanted.size();
+}
+
+// Whether the element is named `wanted` (upper case), its prefix left out when `ignorePrefix`.
+bool hasName(const pugi::xml_node& element, const QString& wanted, bool wantedAscii, bool ignorePrefix)
+{
+    if (wantedAscii) {
+        if (const std::optional<bool> same = sameAsciiName(element.name(), wanted, ignorePrefix))
+            return *same;
+    }
+    QString name = QString::fromUtf8(element.name());
+    if (ignorePrefix)
+        name = withoutPrefix(name);
+    return name.toUpper() == wanted;
 }
 
 }  // namespace
@@ -60,16 +110,18 @@ pugi::xml_node findChildNode(const pugi::xml_node& node, const QString& name)
 {
     const bool ignorePrefix = !name.contains(u':');
     const QString wanted = name.toUpper();
+    const bool wantedAscii = isAscii(wanted);
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element)
-            continue;
-        QString childName = QString::fromUtf8(child.name());
-        if (ignorePrefix)
-            childName = withoutPrefix(childName);
-        if (childName.toUpper() == wanted)
+        if (child.type() == pugi::node_element && hasName(child, wanted, wantedAscii, ignorePrefix))
             return child;
     }
     return {};
+}
+
+bool hasLocalName(const pugi::xml_node& element, const QString& name)
+{
+    const QString wanted = name.toUpper();
+    return hasName(element, wanted, isAscii(wanted), true);
 }
 
 QString nodeText(const pugi::xml_node& node)

@@ -42,6 +42,8 @@ pugi::xml_node findChildNode(const pugi::xml_node& node, const QString& name);
 QString nodeText(const pugi::xml_node& node);
 // Upper-case name of an element without its prefix, for record-name checks.
 QString localName(const pugi::xml_node& node);
+// Whether the element's name without its prefix is `name`, compared as localName does.
+bool hasLocalName(const pugi::xml_node& element, const QString& name);
 
 // "Неправильная структура ответа от сервиса\r\n(" + missing + ")!"
 [[noreturn]] void raiseStructureError(const QString& missing);

@@ -1,7 +1,7 @@
 #include "text/Codepage.h"
 
 #include <array>
-#include <unordered_map>
+#include <memory>
 
 namespace text {
 namespace {
@@ -49,20 +49,25 @@ const std::array<char16_t, 128>& upperHalf(Codepage page)
     return page == Codepage::Win1251 ? kWin1251 : kDos866;
 }
 
-// The reverse tables are built once, on first use, and never change afterwards.
-const std::unordered_map<char16_t, char>& reverseTable(Codepage page)
+// The reverse tables, one byte per UTF-16 code unit (0: the page has no byte for it), are built
+// once, on first use, and never change afterwards; a lookup is a plain index, as cheap for the
+// thousands of characters of a statement's parameters as for one.
+using ReverseTable = std::array<unsigned char, 0x10000>;
+
+const ReverseTable& reverseTable(Codepage page)
 {
     static const auto build = [](const std::array<char16_t, 128>& half) {
-        std::unordered_map<char16_t, char> map;
+        auto table = std::make_unique<ReverseTable>();
+        table->fill(0);
         for (int i = 0; i < 128; ++i) {
             if (half[i] != 0)
-                map.emplace(half[i], static_cast<char>(0x80 + i));
+                (*table)[half[i]] = static_cast<unsigned char>(0x80 + i);
         }
-        return map;
+        return table;
     };
-    static const auto win = build(kWin1251);
-    static const auto dos = build(kDos866);
-    return page == Codepage::Win1251 ? win : dos;
+    static const std::unique_ptr<ReverseTable> win = build(kWin1251);
+    static const std::unique_ptr<ReverseTable> dos = build(kDos866);
+    return page == Codepage::Win1251 ? *win : *dos;
 }
 
 }  // namespace
@@ -93,13 +98,13 @@ std::optional<QByteArray> encode(const QString& text, Codepage page, QChar* badC
             *out++ = static_cast<char>(u);
             continue;
         }
-        const auto it = reverse.find(u);
-        if (it == reverse.end()) {
+        const unsigned char byte = reverse[u];
+        if (byte == 0) {
             if (badChar)
                 *badChar = ch;
             return std::nullopt;
         }
-        *out++ = it->second;
+        *out++ = static_cast<char>(byte);
     }
     return result;
 }
@@ -115,8 +120,8 @@ QByteArray encodeLossy(const QString& text, Codepage page, char replacement)
             result.append(static_cast<char>(u));
             continue;
         }
-        const auto it = reverse.find(u);
-        result.append(it == reverse.end() ? replacement : it->second);
+        const unsigned char byte = reverse[u];
+        result.append(byte == 0 ? replacement : static_cast<char>(byte));
     }
     return result;
 }
@@ -127,7 +132,7 @@ bool canEncode(char32_t codePoint, Codepage page)
         return true;
     if (codePoint > 0xFFFF)
         return false;
-    return reverseTable(page).count(static_cast<char16_t>(codePoint)) != 0;
+    return reverseTable(page)[codePoint] != 0;
 }
 
 }  // namespace text

@@ -283,4 +283,35 @@ TEST_F(ReferenceUpdateBesideAnotherWorkstation, RunsItselfWhenTheOtherLoadedNoth
     EXPECT_EQ(envelopes(QStringLiteral("GetLastChangeDate")).size(), 1);
 }
 
+// A record that finds its row as it would leave it writes nothing: a second update of the same
+// references leaves every medicine's record version as it was, and a renamed one gets a new one.
+TEST_F(ReferenceUpdateTest, OnlyTheRecordsThatChangeAreWritten)
+{
+    const auto versions = [this] {
+        QStringList all;
+        const db::Dataset data = rows(QStringLiteral("select ID, RDB$RECORD_VERSION from SP_REQ order by ID"));
+        for (int row = 0; row < data.rowCount(); ++row)
+            all << data.value(row, 0).toString() + u':' + data.value(row, 1).toString();
+        return all;
+    };
+    ASSERT_TRUE(update());
+    const QStringList before = versions();
+    ASSERT_TRUE(update());
+    EXPECT_EQ(versions(), before);
+
+    QJsonArray medicines = demoSection(QStringLiteral("medicines"));
+    QJsonObject renamed = medicines[0].toObject();
+    renamed.insert(QStringLiteral("name"), QStringLiteral("Новое имя"));
+    medicines[0] = renamed;
+    publish(QJsonDocument(QJsonObject{{QStringLiteral("medicines"), medicines}}).toJson());
+    const QVariant id = renamed.value(QStringLiteral("id")).toInt();
+    const QString version = QStringLiteral("select RDB$RECORD_VERSION from SP_REQ where ID=:ID");
+    const qint64 renamedBefore = scalar(version, {{QStringLiteral("ID"), id}}).toLongLong();
+    const qint64 otherBefore = scalar(version, {{QStringLiteral("ID"), medicines[1].toObject().value(QStringLiteral("id")).toInt()}}).toLongLong();
+    ASSERT_TRUE(update());
+    EXPECT_EQ(scalar(QStringLiteral("select NAME from SP_REQ where ID=:ID"), {{QStringLiteral("ID"), id}}).toString(), QStringLiteral("Новое имя"));
+    EXPECT_NE(scalar(version, {{QStringLiteral("ID"), id}}).toLongLong(), renamedBefore);
+    EXPECT_EQ(scalar(version, {{QStringLiteral("ID"), medicines[1].toObject().value(QStringLiteral("id")).toInt()}}).toLongLong(), otherBefore);
+}
+
 }  // namespace
