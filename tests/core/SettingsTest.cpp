@@ -2,11 +2,13 @@
 
 #include "core/AppPaths.h"
 #include "core/IniFile.h"
+#include "core/ManualFile.h"
 #include "core/ParamsEditor.h"
 #include "core/SettingsList.h"
 #include "core/SettingsReload.h"
 #include "support/TestDatabase.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -226,6 +228,22 @@ TEST(AppPathsTest, ANewSettingsFileIsPrivateAndStartsFromTheSystemDefault)
     const AppPaths paths = AppPaths::forExecutable(dir.filePath(QStringLiteral("no-such-folder")));
     EXPECT_TRUE(paths.perUserSettings);
     EXPECT_EQ(paths.systemSettingsFile, system);
+}
+
+// The manual of an installed program is found in its documentation folder; an old copy beside
+// the program wins.
+TEST(AppPathsTest, TheManualIsFoundBesideTheProgramOrInTheDocumentationFolder)
+{
+    QTemporaryDir dir;
+    const QString bin = dir.filePath(QStringLiteral("usr/bin"));
+    QDir().mkpath(bin);
+    EXPECT_TRUE(findManual(bin, QStringLiteral("Руководство.doc")).isEmpty());
+    const QString installed = dir.filePath(QStringLiteral("usr/share/doc/parvenox/Руководство.html"));
+    writeIniValue(installed, QStringLiteral("x"), QStringLiteral("y"));  // any file will do
+    EXPECT_EQ(findManual(bin, QStringLiteral("Руководство.doc")), installed);
+    const QString legacy = QDir(bin).filePath(QStringLiteral("Руководство.doc"));
+    writeIniValue(legacy, QStringLiteral("x"), QStringLiteral("y"));
+    EXPECT_EQ(findManual(bin, QStringLiteral("Руководство.doc")), legacy);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ui/register/RegisterWindow.h"
 
 #include "core/AppError.h"
+#include "core/ManualFile.h"
 #include "core/BusyCursor.h"
 #include "core/DataModule.h"
 #include "core/PersonChecks.h"
@@ -687,11 +688,13 @@ void RegisterWindow::showSchemeFiles()
 
 void RegisterWindow::openManual()
 {
-    const QString path = QDir::toNativeSeparators(
-        QDir(m_module.paths().executableDir).absoluteFilePath(QStringLiteral("Руководство.Регистр.doc")));
-    if (!QFileInfo::exists(path))
-        throw core::AppError(QStringLiteral("Файл \"") + path + QStringLiteral("\" не найден!"));
-    DesktopDocumentOpener().open(path);
+    const QString legacyName = QStringLiteral("Руководство.Регистр.doc");
+    const QString manual = core::findManual(m_module.paths().executableDir, legacyName);
+    if (manual.isEmpty())
+        throw core::AppError(QStringLiteral("Файл \"")
+                             + QDir::toNativeSeparators(QDir(m_module.paths().executableDir).absoluteFilePath(legacyName))
+                             + QStringLiteral("\" не найден!"));
+    DesktopDocumentOpener().open(manual);
 }
 
 void RegisterWindow::askControl()

@@ -4,6 +4,7 @@
 #include "core/BusyCursor.h"
 #include "core/DataModule.h"
 #include "core/FinanceSources.h"
+#include "core/ManualFile.h"
 #include "core/PersonChecks.h"
 #include "core/Prompts.h"
 #include "core/UserRegistry.h"
@@ -587,11 +588,12 @@ void RequestsWindow::toggleStatusBar()
 
 void RequestsWindow::openManual()
 {
-    const QString path = QDir::toNativeSeparators(
-        QDir(m_module.paths().executableDir).absoluteFilePath(QStringLiteral("Руководство.doc")));
-    if (!QFileInfo::exists(path))
-        throw core::AppError(QStringLiteral("Файл \"") + path + QStringLiteral("\" не найден!"));
-    DesktopDocumentOpener().open(path);
+    const QString manual = core::findManual(m_module.paths().executableDir, QStringLiteral("Руководство.doc"));
+    if (manual.isEmpty())
+        throw core::AppError(QStringLiteral("Файл \"")
+                             + QDir::toNativeSeparators(QDir(m_module.paths().executableDir).absoluteFilePath(QStringLiteral("Руководство.doc")))
+                             + QStringLiteral("\" не найден!"));
+    DesktopDocumentOpener().open(manual);
 }
 
 void RequestsWindow::createRequest()
