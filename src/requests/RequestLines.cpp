@@ -24,11 +24,16 @@ core::grid::LookupList RequestLines::nameFilterItems(const RequestRow* request)
     items.append(QStringLiteral("-1"), QStringLiteral("<Без МНН>"));
     if (!request)
         return items;
-    const db::Dataset names = openLookup(allowedNamesSql(), {{QStringLiteral("DATE_REQ"), request->dateReq},
-                                                              {QStringLiteral("DATE_VER"), request->dateVer},
-                                                              {QStringLiteral("LTYPE"), request->ltype.toInt()}});
-    for (int row = 0; row < names.rowCount(); ++row)
-        items.append(names.value(row, 0).toString(), names.value(row, 1).toString());
+    const QString list = request->dateReq.toString(Qt::ISODate) + u'/' + request->dateVer.toString(Qt::ISODate) + u'/'
+        + request->ltype;
+    if (list != m_namesList) {
+        m_names = openLookup(allowedNamesSql(), {{QStringLiteral("DATE_REQ"), request->dateReq},
+                                                 {QStringLiteral("DATE_VER"), request->dateVer},
+                                                 {QStringLiteral("LTYPE"), request->ltype.toInt()}});
+        m_namesList = list;
+    }
+    for (int row = 0; row < m_names.rowCount(); ++row)
+        items.append(m_names.value(row, 0).toString(), m_names.value(row, 1).toString());
     return items;
 }
 

@@ -48,8 +48,12 @@ public:
     LinesLoad load(const RequestRow* request, const LineFilter& filter);
 
     // The name filter's entries: "<Все>" (key "0"), "<Без МНН>" ("-1"), then the international
-    // names of the request's allowed list.
+    // names of the request's allowed list. The names of the last list asked for are kept: moving
+    // between requests of one period does not read them again.
     core::grid::LookupList nameFilterItems(const RequestRow* request);
+    // The allowed lists may have changed (references reopened, the window refreshed): the next
+    // name filter reads them again.
+    void forgetAllowedNames() { m_namesList.clear(); }
 
 private:
     db::Dataset openLookup(const QString& sql, std::initializer_list<std::pair<QString, QVariant>> bindings);
@@ -57,6 +61,8 @@ private:
     db::Database& m_database;
     QString m_institution;
     core::grid::GridQuery m_query;
+    QString m_namesList;  // the period, version and source of m_names
+    db::Dataset m_names;
 };
 
 // The first version of a year is dated 1 January.

@@ -97,6 +97,21 @@ TEST_F(RequestLinesTest, NameFilterOffersTheNamesOfTheRequestsListOnce)
     EXPECT_TRUE(keys.contains(QStringLiteral("1001")));
     EXPECT_EQ(keys.size(), 12);  // the twelve names of the federal list
     EXPECT_EQ(m_lines.nameFilterItems(nullptr).size(), 2);
+
+    // A name renamed between two reads: the names are read again once they are declared stale
+    // (the references reopened, the window refreshed), not before.
+    requestseed::exec(m_db.database(), QStringLiteral("update SP_MNN set NAME_MNN='Переименованное' where C_MNN=1001"));
+    const auto textOf1001 = [this, &row] {
+        const core::grid::LookupList again = m_lines.nameFilterItems(&row);
+        for (int i = 0; i < again.size(); ++i) {
+            if (again.key(i).toString() == QStringLiteral("1001"))
+                return again.text(i);
+        }
+        return QString();
+    };
+    EXPECT_NE(textOf1001(), QStringLiteral("Переименованное"));
+    m_lines.forgetAllowedNames();
+    EXPECT_EQ(textOf1001(), QStringLiteral("Переименованное"));
 }
 
 TEST_F(RequestLinesTest, ARequestWithoutAPeriodOrAnEmptyListLoadsNothing)

@@ -207,6 +207,7 @@ void LinesView::fillGroups()
 
 void LinesView::refreshReasons()
 {
+    m_lines.forgetAllowedNames();
     *m_reasons = reasonList(m_module);
     linesGrid->gridModel().refreshAll();  // the names shown in the reason column
 }

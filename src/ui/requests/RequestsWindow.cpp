@@ -219,7 +219,10 @@ void RequestsWindow::connectCommands()
     m_commands.insert(QStringLiteral("aLoadSprav"), [this] { updateReferencesCommand(); });
     m_commands.insert(QStringLiteral("aNotLoadSprav"), [this] { toggleReferenceUpdates(); });
     m_commands.insert(QStringLiteral("aStatusBar"), [this] { toggleStatusBar(); });
-    m_commands.insert(QStringLiteral("aRefresh"), [this] { reopenRequests(); });
+    m_commands.insert(QStringLiteral("aRefresh"), [this] {
+        m_lines->lines().forgetAllowedNames();  // "Обновить" reads everything again
+        reopenRequests();
+    });
     m_commands.insert(QStringLiteral("aExit"), [this] { close(); });
     m_commands.insert(QStringLiteral("aManual"), [this] { openManual(); });
     m_commands.insert(QStringLiteral("aParams"), [this] { showSettings(); });
