@@ -40,9 +40,20 @@ bool GroupHeader::hasGroups() const
 
 QSize GroupHeader::sizeHint() const
 {
+    QString texts = font().toString() + QString::number(sortIndicatorSection()) + QString::number(sortIndicatorOrder());
+    if (model()) {
+        for (int section = 0; section < count(); ++section) {
+            texts += QChar(isSectionHidden(section) ? u'\x1e' : u'\x1f');
+            texts += groupOf(section) + u'\x1d' + model()->headerData(section, orientation(), Qt::DisplayRole).toString();
+        }
+    }
+    if (texts == m_measuredTexts && m_measuredSize.isValid())
+        return m_measuredSize;
     QSize size = QHeaderView::sizeHint();
     if (hasGroups())
         size.setHeight(size.height() * 2);
+    m_measuredTexts = texts;
+    m_measuredSize = size;
     return size;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QHeaderView>
+#include <QSize>
+#include <QString>
 
 namespace ui {
 
@@ -33,6 +35,10 @@ private:
     void paintCell(QPainter* painter, const QRect& rect, const QString& text, int logicalIndex, bool sortable) const;
 
     bool m_pressInBand = false;
+    // The size hint of the header texts it was measured for: Qt measures every section's text
+    // again on each reset of the model, and a grid's model is reset on every reload.
+    mutable QString m_measuredTexts;
+    mutable QSize m_measuredSize;
 };
 
 }  // namespace ui

@@ -1,0 +1,159 @@
+// The register window of an institution with about 100 000 persons: the persons list of one
+// source narrowed by a surname, through the window's own code (filter, statement, grid,
+// selection, status counts, drawing), and the opening of the three detail lists of one person
+// through the window's detail panel, each against the same statements run bare through the
+// database layer.
+//
+// The database is the demo institution at --scale 100 (PARVENOX_BENCH_SCALE), made on the first
+// run and kept in the temporary folder; PARVENOX_BENCH_DB names another prepared database.
+
+#include "DemoSeeder.h"
+#include "PublishFile.h"
+#include "core/SchemaInstaller.h"
+#include "core/grid/GridQuery.h"
+#include "db/Database.h"
+#include "db/Numeric.h"
+#include "db/Statement.h"
+#include "register/RegisterFilter.h"
+#include "register/RegisterQueries.h"
+#include "support/LoggedInModule.h"
+#include "support/RatioReporter.h"
+#include "ui/register/PersonDetailsPanel.h"
+#include "ui/register/RegisterFilterPanel.h"
+#include "ui/register/RegisterWindow.h"
+#include "ui/widgets/KeyedComboBox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const QString kSurname = QStringLiteral("ИВАН");
+
+int scale()
+{
+    const int value = qEnvironmentVariableIntValue("PARVENOX_BENCH_SCALE");
+    return value > 0 ? value : 100;
+}
+
+QString benchDatabase()
+{
+    const QString given = qEnvironmentVariable("PARVENOX_BENCH_DB");
+    if (!given.isEmpty())
+        return given;
+    const QString path = QDir::temp().filePath(QStringLiteral("parvenox-register-bench-s%1.fdb").arg(scale()));
+    if (QFileInfo::exists(path))
+        return path;
+    std::fprintf(stderr, "making the demo database at scale %d in %s\n", scale(), qPrintable(path));
+    const QString building = path + QStringLiteral(".part");
+    QFile::remove(building);
+    core::createDatabaseFromSchema(building);
+    {
+        db::Database database;
+        db::Database::Params params;
+        params.path = building;
+        database.connect(params);
+        admin::DemoSeeder::Options options;
+        options.scale = scale();
+        admin::DemoSeeder(database, admin::readPublishFile(QStringLiteral(PARVENOX_DEMO_PUBLISH_FILE)), options).run();
+        db::Statement(database, QStringLiteral("update SP_USER set PASSW = NAME")).execute();
+        database.transaction().commit();
+        database.disconnect();
+    }
+    QFile::rename(building, path);
+    return path;
+}
+
+struct Session {
+    testsupport::LoggedInModule login{benchDatabase(), QStringLiteral("admin"), QStringLiteral("admin")};
+    std::unique_ptr<ui::RegisterWindow> window;
+    qint64 person = 0;
+
+    Session()
+    {
+        window = std::make_unique<ui::RegisterWindow>(login.module());
+        window->resize(1280, 900);
+        if (!window->startUp())
+            std::fprintf(stderr, "the register window did not start\n");
+        window->show();
+        window->sourceList().setKey(QStringLiteral("1"));
+        window->filterPanel().surnameEdit->setText(kSurname);
+        window->applyFilter();
+        person = window->currentPerson().value_or(0);
+    }
+};
+
+Session& session()
+{
+    static Session instance;
+    return instance;
+}
+
+void BM_WindowPersons(benchmark::State& state)
+{
+    ui::RegisterWindow& window = *session().window;
+    for (auto _ : state) {
+        window.applyFilter();
+        QApplication::processEvents();
+    }
+    state.counters["persons"] = window.personCount();
+}
+
+void BM_BarePersons(benchmark::State& state)
+{
+    db::Database& database = session().login.module().database();
+    const beneficiaries::SqlCondition condition = beneficiaries::personsFilter(session().window->currentFilter());
+    int persons = 0;
+    for (auto _ : state) {
+        core::grid::GridQuery query(database, beneficiaries::personsSql());
+        query.setLine(beneficiaries::kPersonsFilterLine, condition.text);
+        db::Statement statement(database, query.sql());
+        for (const auto& [name, value] : condition.bindings)
+            statement.bind(name, value);
+        persons = statement.open().rowCount();
+    }
+    state.counters["persons"] = persons;
+}
+
+void BM_WindowDetails(benchmark::State& state)
+{
+    ui::PersonDetailsPanel& details = session().window->details();
+    for (auto _ : state) {
+        details.personChanged(session().person);
+        details.loadNow();
+    }
+}
+
+void BM_BareDetails(benchmark::State& state)
+{
+    db::Database& database = session().login.module().database();
+    for (auto _ : state) {
+        for (const QString& sql : {beneficiaries::categoriesSql(), beneficiaries::presencesSql(), beneficiaries::schemesSql()}) {
+            db::Statement statement(database, sql);
+            statement.bind(QStringLiteral("IDP"), session().person);
+            benchmark::DoNotOptimize(statement.open().rowCount());
+        }
+    }
+}
+
+BENCHMARK(BM_BarePersons)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_WindowPersons)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_BareDetails)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_WindowDetails)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    db::registerNumericType();
+    session();  // make and warm the database before anything is timed
+    return bench::runWithRatios(argc, argv, {{"BM_WindowPersons", "BM_BarePersons"}, {"BM_WindowDetails", "BM_BareDetails"}});
+}
