@@ -7,15 +7,13 @@
 // The database is the demo institution at --scale 100 (PARVENOX_BENCH_SCALE), made on the first
 // run and kept in the temporary folder; PARVENOX_BENCH_DB names another prepared database.
 
-#include "DemoSeeder.h"
-#include "PublishFile.h"
-#include "core/SchemaInstaller.h"
 #include "core/grid/GridQuery.h"
 #include "db/Database.h"
 #include "db/Numeric.h"
 #include "db/Statement.h"
 #include "register/RegisterFilter.h"
 #include "register/RegisterQueries.h"
+#include "support/DemoDatabase.h"
 #include "support/LoggedInModule.h"
 #include "support/RatioReporter.h"
 #include "ui/register/PersonDetailsPanel.h"
@@ -24,8 +22,6 @@
 #include "ui/widgets/KeyedComboBox.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QLineEdit>
 
 #include <cstdio>
@@ -35,42 +31,15 @@ namespace {
 
 const QString kSurname = QStringLiteral("ИВАН");
 
-int scale()
+// The demo's users log in with their names.
+void usersWithTheirNamesAsPasswords(db::Database& database)
 {
-    const int value = qEnvironmentVariableIntValue("PARVENOX_BENCH_SCALE");
-    return value > 0 ? value : 100;
-}
-
-QString benchDatabase()
-{
-    const QString given = qEnvironmentVariable("PARVENOX_BENCH_DB");
-    if (!given.isEmpty())
-        return given;
-    const QString path = QDir::temp().filePath(QStringLiteral("parvenox-register-bench-s%1.fdb").arg(scale()));
-    if (QFileInfo::exists(path))
-        return path;
-    std::fprintf(stderr, "making the demo database at scale %d in %s\n", scale(), qPrintable(path));
-    const QString building = path + QStringLiteral(".part");
-    QFile::remove(building);
-    core::createDatabaseFromSchema(building);
-    {
-        db::Database database;
-        db::Database::Params params;
-        params.path = building;
-        database.connect(params);
-        admin::DemoSeeder::Options options;
-        options.scale = scale();
-        admin::DemoSeeder(database, admin::readPublishFile(QStringLiteral(PARVENOX_DEMO_PUBLISH_FILE)), options).run();
-        db::Statement(database, QStringLiteral("update SP_USER set PASSW = NAME")).execute();
-        database.transaction().commit();
-        database.disconnect();
-    }
-    QFile::rename(building, path);
-    return path;
+    db::Statement(database, QStringLiteral("update SP_USER set PASSW = NAME")).execute();
+    database.transaction().commit();
 }
 
 struct Session {
-    testsupport::LoggedInModule login{benchDatabase(), QStringLiteral("admin"), QStringLiteral("admin")};
+    testsupport::LoggedInModule login{bench::demoDatabase(QStringLiteral("parvenox-register-bench"), usersWithTheirNamesAsPasswords), QStringLiteral("admin"), QStringLiteral("admin")};
     std::unique_ptr<ui::RegisterWindow> window;
     qint64 person = 0;
 

@@ -6,14 +6,12 @@
 // The database is the demo institution at --scale 100 (PARVENOX_BENCH_SCALE), made on the first
 // run and kept in the temporary folder; PARVENOX_BENCH_DB names another prepared database.
 
-#include "DemoSeeder.h"
-#include "PublishFile.h"
-#include "core/SchemaInstaller.h"
 #include "db/Database.h"
 #include "db/Numeric.h"
 #include "db/Statement.h"
 #include "requests/RequestLinesQuery.h"
 #include "requests/RequestListQuery.h"
+#include "support/DemoDatabase.h"
 #include "support/LoggedInModule.h"
 #include "support/RatioReporter.h"
 #include "ui/requests/LinesView.h"
@@ -22,24 +20,15 @@
 #include "ui/widgets/GridItemModel.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 
-#include <cstdio>
 
 namespace {
 
 constexpr qint64 kTarget = 1;  // the request whose lines are loaded
 constexpr int kRequests = 3000;
 const QString kLpu = QStringLiteral("0101001");
-
-int scale()
-{
-    const int value = qEnvironmentVariableIntValue("PARVENOX_BENCH_SCALE");
-    return value > 0 ? value : 100;
-}
 
 void exec(db::Database& database, const QString& sql, db::Statement::Bindings bindings = {})
 {
@@ -79,35 +68,8 @@ void seedRequests(db::Database& database)
     database.transaction().commit();
 }
 
-QString benchDatabase()
-{
-    const QString given = qEnvironmentVariable("PARVENOX_BENCH_DB");
-    if (!given.isEmpty())
-        return given;
-    const QString path = QDir::temp().filePath(QStringLiteral("parvenox-requests-bench-s%1.fdb").arg(scale()));
-    if (QFileInfo::exists(path))
-        return path;
-    std::fprintf(stderr, "making the demo database at scale %d in %s\n", scale(), qPrintable(path));
-    const QString building = path + QStringLiteral(".part");
-    QFile::remove(building);
-    core::createDatabaseFromSchema(building);
-    {
-        db::Database database;
-        db::Database::Params params;
-        params.path = building;
-        database.connect(params);
-        admin::DemoSeeder::Options options;
-        options.scale = scale();
-        admin::DemoSeeder(database, admin::readPublishFile(QStringLiteral(PARVENOX_DEMO_PUBLISH_FILE)), options).run();
-        seedRequests(database);
-        database.disconnect();
-    }
-    QFile::rename(building, path);
-    return path;
-}
-
 struct Session {
-    testsupport::LoggedInModule login{benchDatabase(), QStringLiteral("admin"), QStringLiteral("admin")};
+    testsupport::LoggedInModule login{bench::demoDatabase(QStringLiteral("parvenox-requests-bench"), seedRequests), QStringLiteral("admin"), QStringLiteral("admin")};
 };
 
 Session& session()
@@ -130,7 +92,7 @@ void BM_WindowListAndLines(benchmark::State& state)
         window.reloadLines();
         QPainter painter(&image);
         window.render(&painter);
-        if (window.linesView().lineCount() < 10 * scale())
+        if (window.linesView().lineCount() < 10 * bench::demoScale())
             state.SkipWithError("the request has too few lines");
     }
     state.counters["requests"] = window.requestCount();
@@ -166,7 +128,7 @@ void BM_BareStatements(benchmark::State& state)
         db::Statement lines(database, requests::requestLinesSql());
         lines.bind(QStringLiteral("REQUESTID"), kTarget);
         const db::Dataset rows = lines.open();
-        if (rows.rowCount() < 10 * scale())
+        if (rows.rowCount() < 10 * bench::demoScale())
             state.SkipWithError("the request has too few lines");
     }
 }

@@ -7,64 +7,27 @@
 // another prepared database. A third figure, without a peer: the administrator's login up to the
 // requests window on screen, the register check left to run after it.
 
-#include "DemoSeeder.h"
-#include "PublishFile.h"
 #include "core/PersonChecks.h"
-#include "core/SchemaInstaller.h"
 #include "db/Database.h"
 #include "db/Numeric.h"
 #include "db/Statement.h"
+#include "support/DemoDatabase.h"
 #include "support/LoggedInModule.h"
 #include "support/RatioReporter.h"
 #include "ui/requests/RequestsWindow.h"
 
 #include <QApplication>
 #include <QDate>
-#include <QDir>
-#include <QFileInfo>
 
-#include <cstdio>
 
 namespace {
-
-int scale()
-{
-    const int value = qEnvironmentVariableIntValue("PARVENOX_BENCH_SCALE");
-    return value > 0 ? value : 100;
-}
-
-QString benchDatabase()
-{
-    const QString given = qEnvironmentVariable("PARVENOX_BENCH_DB");
-    if (!given.isEmpty())
-        return given;
-    const QString path = QDir::temp().filePath(QStringLiteral("parvenox-startup-bench-s%1.fdb").arg(scale()));
-    if (QFileInfo::exists(path))
-        return path;
-    std::fprintf(stderr, "making the demo database at scale %d in %s\n", scale(), qPrintable(path));
-    const QString building = path + QStringLiteral(".part");
-    QFile::remove(building);
-    core::createDatabaseFromSchema(building);
-    {
-        db::Database database;
-        db::Database::Params params;
-        params.path = building;
-        database.connect(params);
-        admin::DemoSeeder::Options options;
-        options.scale = scale();
-        admin::DemoSeeder(database, admin::readPublishFile(QStringLiteral(PARVENOX_DEMO_PUBLISH_FILE)), options).run();
-        database.disconnect();
-    }
-    QFile::rename(building, path);
-    return path;
-}
 
 db::Database& database()
 {
     static db::Database instance;
     if (!instance.isConnected()) {
         db::Database::Params params;
-        params.path = benchDatabase();
+        params.path = bench::demoDatabase(QStringLiteral("parvenox-startup-bench"));
         instance.connect(params);
         instance.transaction().start();
     }
