@@ -9,6 +9,8 @@ install(TARGETS parvenox parvenox-cli parvenox-admin parvenox-department RUNTIME
 install(DIRECTORY "${CMAKE_SOURCE_DIR}/schema/" DESTINATION "${PARVENOX_DATA_DESTINATION}/schema"
         FILES_MATCHING PATTERN "*.sql")
 install(FILES "${CMAKE_SOURCE_DIR}/tools/department/demo/publish-demo.json" DESTINATION "${PARVENOX_DATA_DESTINATION}")
+install(DIRECTORY "${CMAKE_SOURCE_DIR}/templates/" DESTINATION "${PARVENOX_DATA_DESTINATION}/templates"
+        FILES_MATCHING PATTERN "*.rtf")
 install(FILES "${CMAKE_SOURCE_DIR}/docs/Руководство.html" "${CMAKE_SOURCE_DIR}/README.md"
         DESTINATION "${PARVENOX_DOC_DESTINATION}")
 install(FILES "${CMAKE_SOURCE_DIR}/packaging/parvenox.desktop" DESTINATION share/applications)

@@ -39,7 +39,7 @@ QStringList RtfTemplateBuilder::headerLines(const QString& title)
     };
 }
 
-QStringList RtfTemplateBuilder::tableLines(const QStringList& captions, bool numbered)
+QStringList RtfTemplateBuilder::tableLines(const QStringList& headings, const QStringList& captions, bool numbered)
 {
     const int cells = static_cast<int>(captions.size()) + (numbered ? 1 : 0);
     const int width = cells > 0 ? kTableWidth / cells : kTableWidth;
@@ -64,7 +64,8 @@ QStringList RtfTemplateBuilder::tableLines(const QStringList& captions, bool num
     };
 
     lines << QStringLiteral("\\pard \\nowidctlpar\\widctlpar\\intbl\\adjustright ");
-    lines << cellsOf(escapedLine, escapedLine(kNumberCaption));
+    int heading = 0;
+    lines << cellsOf([&](const QString&) { return escapedLine(headings.value(heading++)); }, escapedLine(kNumberCaption));
     lines << QStringLiteral("[_]\\cell \\row ");
     lines << cellsOf([](const QString& caption) { return escapedLine(u'[' + caption + u']'); }, QStringLiteral("[#]"));
     lines << QStringLiteral("[_]\\cell \\row \\pard ");
@@ -85,10 +86,20 @@ QStringList RtfTemplateBuilder::cardLines(const QStringList& captions, bool numb
 QByteArray RtfTemplateBuilder::build(const QString& title, const QStringList& captions, bool card, bool numbered)
 {
     QStringList lines = headerLines(title);
-    lines << (card ? cardLines(captions, numbered) : tableLines(captions, numbered));
+    lines << (card ? cardLines(captions, numbered) : tableLines(captions, captions, numbered));
     lines << QStringLiteral("\\par }");
-    // The lines are joined with line breaks and every CR LF pair is then taken out again: only
-    // the breaks that escaped text carries itself (a CR after "\par ") remain.
+    return joined(lines);
+}
+
+QByteArray RtfTemplateBuilder::table(const QStringList& headings, const QStringList& captions, bool numbered)
+{
+    return joined(tableLines(headings, captions, numbered));
+}
+
+// The lines are joined with line breaks and every CR LF pair is then taken out again: only the
+// breaks that escaped text carries itself (a CR after "\par ") remain.
+QByteArray RtfTemplateBuilder::joined(const QStringList& lines)
+{
     QByteArray text = lines.join(QStringLiteral("\r\n")).toLatin1();
     text.replace("\r\n", "");
     return text;

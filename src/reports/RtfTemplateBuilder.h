@@ -20,9 +20,14 @@ public:
 
     static QByteArray build(const QString& title, const QStringList& captions, bool card, bool numbered);
 
+    // The table alone, for a template that holds the rest of the document: a header row of
+    // `headings` and the record band of "[" + caption + "]" cells.
+    static QByteArray table(const QStringList& headings, const QStringList& captions, bool numbered);
+
 private:
     static QStringList headerLines(const QString& title);
-    static QStringList tableLines(const QStringList& captions, bool numbered);
+    static QStringList tableLines(const QStringList& headings, const QStringList& captions, bool numbered);
+    static QByteArray joined(const QStringList& lines);
     static QStringList cardLines(const QStringList& captions, bool numbered);
 };
 

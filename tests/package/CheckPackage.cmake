@@ -18,6 +18,7 @@ foreach(path
     ./usr/bin/parvenox ./usr/bin/parvenox-cli ./usr/bin/parvenox-admin ./usr/bin/parvenox-department
     ./usr/share/parvenox/schema/01_tables.sql ./usr/share/parvenox/schema/02_triggers.sql
     ./usr/share/parvenox/schema/03_data.sql ./usr/share/parvenox/publish-demo.json
+    ./usr/share/parvenox/templates/Декларация.rtf
     ./usr/share/doc/parvenox/Руководство.html ./usr/share/applications/parvenox.desktop
     ./usr/share/icons/hicolor/48x48/apps/parvenox.png ./usr/share/icons/hicolor/256x256/apps/parvenox.png)
   string(FIND "${contents}" " ${path}\n" at)
