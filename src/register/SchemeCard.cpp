@@ -18,6 +18,8 @@ using namespace cardwriting;
 namespace {
 
 const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
+const core::PromptButtons kYesNoCancel =
+    (core::PromptButton::Yes | core::PromptButton::No) | int(core::PromptButton::Cancel);
 
 std::optional<double> numberOf(const QVariant& value)
 {
@@ -291,7 +293,7 @@ bool SchemeCard::registerChangeAccepted(SchemeRecord& record) const
         return true;
     const core::PromptButton answer =
         m_prompts.ask(QStringLiteral("Запрос"), QStringLiteral("Изменить регистр для схемы лечения?"), core::PromptIcon::Question,
-                      core::PromptButton::Yes | core::PromptButton::No | core::PromptButton::Cancel, core::PromptButton::Yes);
+                      kYesNoCancel, core::PromptButton::Yes);
     if (answer != core::PromptButton::Yes)
         return false;
     if (m_chosenSource)
@@ -328,8 +330,7 @@ bool SchemeCard::endingAccepted(const SchemeRecord& record) const
                          "Продолжить сохранение схемы лечения?")
         : QStringLiteral("За текущий год по схеме лечения не было выписано ни одного рецепта. Сохранить схему лечения?");
     return m_prompts.ask(QStringLiteral("Запрос"), text, core::PromptIcon::Question,
-                         core::PromptButton::Yes | core::PromptButton::No | core::PromptButton::Cancel,
-                         core::PromptButton::Yes)
+                         kYesNoCancel, core::PromptButton::Yes)
            == core::PromptButton::Yes;
 }
 

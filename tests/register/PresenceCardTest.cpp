@@ -99,7 +99,7 @@ TEST_P(PresenceRulesTest, SavesWithTheRegistersSourceOrRefuses)
         return;
     }
     EXPECT_EQ(readBack(QStringLiteral("select IDP||'|'||IDREG||'|'||LTYPE||'|'||coalesce(MKB,'-')||'|'||DATE_B||'|'||"
-                                      "coalesce(DATE_E,'-')||'|'||USERID||'|'||PLACEOFRESIDENCE from WREG_PEOPLEREG "
+                                      "coalesce(DATE_E,'-')||'|'||USERID||'|'||trim(PLACEOFRESIDENCE) from WREG_PEOPLEREG "
                                       "where IDPREG=:K"),
                        {{QStringLiteral("K"), key}}),
               QStringLiteral("%1|%2|%3|%4|2024-01-01|%5|u2|-")

@@ -125,12 +125,12 @@ TEST_P(SchemeRulesTest, SavesAsksOrRefusesInOrder)
     if (*c.topical == '\0') {
         EXPECT_FALSE(saved.has_value());
         EXPECT_EQ(readBack(QStringLiteral("select count(*) from JOURNAL")), QStringLiteral("0"));
-        EXPECT_EQ(readBack(QStringLiteral("select TOPICAL||'|'||KOLMONTH from WREG_LS where IDL=4")), QStringLiteral("+|2.00"));
+        EXPECT_EQ(readBack(QStringLiteral("select trim(TOPICAL)||'|'||KOLMONTH from WREG_LS where IDL=4")), QStringLiteral("+|2.00"));
         return;
     }
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(*saved, c.edit ? 4 : 6);
-    EXPECT_EQ(readBack(QStringLiteral("select TOPICAL||'|'||IDPREG||'|'||LTYPE||'|'||USERID from WREG_LS where IDL=%1").arg(*saved)),
+    EXPECT_EQ(readBack(QStringLiteral("select trim(TOPICAL)||'|'||IDPREG||'|'||LTYPE||'|'||USERID from WREG_LS where IDL=%1").arg(*saved)),
               QString::fromUtf8(c.topical) + QStringLiteral("|4|2|u2"));
     EXPECT_EQ(readBack(QStringLiteral("select OPER||'|'||OBJ||'|'||OBJID||'|'||DESCR from JOURNAL")),
               c.edit ? QStringLiteral("E|WREG_LS|4|Регистр: изменена схема лечения 4 3 2")
@@ -199,7 +199,7 @@ TEST_F(SchemeCardFixture, CopyKeepsMedicineAndQuantitiesButNotTheFilesAndStartsE
     EXPECT_EQ(card.minimumStart(), kToday.addDays(-SchemeCard::kNewSchemeDaysBack));
     copy.start = kToday;
     EXPECT_EQ(card.save(copy).value_or(0), 6);
-    EXPECT_EQ(readBack(QStringLiteral("select IDLS||'|'||KOLMONTH||'|'||KOLDAY||'|'||EDIZM||'|'||YEARNEW||'|'||TOPICAL||'|'||"
+    EXPECT_EQ(readBack(QStringLiteral("select IDLS||'|'||KOLMONTH||'|'||KOLDAY||'|'||EDIZM||'|'||YEARNEW||'|'||trim(TOPICAL)||'|'||"
                                       "coalesce(KOLLAST,'-')||'|'||(case when TEXT is null then 'no files' else 'files' end) "
                                       "from WREG_LS where IDL=6")),
               QStringLiteral("101|2.00|2.00|ШТ|2019|+|-|no files"));
