@@ -306,13 +306,14 @@ void SchemeCard::refuseWithoutPresence(const SchemeRecord& record) const
     // Without a start date there is no period to hold: the required fields say what is missing.
     if (!record.start.isValid())
         return;
-    // An open scheme is held by any presence; the zero date stands for "no end".
+    // A scheme without an end must be held by a presence that is still open today: a presence
+    // that ended cannot carry it, however early it began.
     db::Statement statement(m_database, QStringLiteral(
         "select WREG_PEOPLEREG.IDPREG from WREG_PEOPLEREG where del<>'+' and IDP=:IDP and LTYPE=:LTYPE  and IDREG=:IDREG "
         "and DATE_B<=:DATE_B and ((DATE_E is null) or (DATE_E>:DATE_E))"));
     statement.bind({{QStringLiteral("IDP"), record.idp}, {QStringLiteral("LTYPE"), record.ltype},
                     {QStringLiteral("IDREG"), record.idreg}, {QStringLiteral("DATE_B"), record.start},
-                    {QStringLiteral("DATE_E"), record.end.isValid() ? record.end : QDate(1899, 12, 30)}});
+                    {QStringLiteral("DATE_E"), record.end.isValid() ? record.end : QDate::currentDate()}});
     if (!statement.scalar().isValid())
         throw core::AppError(QStringLiteral("Внимание: отсутствует актуальная запись в регистре для схемы лечения!"));
 }
