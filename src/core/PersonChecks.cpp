@@ -79,15 +79,18 @@ CheckResult checkPersonCategories(db::Database& database, qint64 idp, const QStr
     return categoryProblemsResult(CategoryRules(database).problems(categories, 0, categories.rowCount()));
 }
 
-CheckResult checkPersonRecord(db::Database& database, qint64 idp, const QString& ltype, bool strict)
+CheckResult checkStoredPersonDocuments(db::Database& database, qint64 idp)
 {
-    const CheckResult categories = checkPersonCategories(database, idp, ltype, strict);
     db::Statement statement(database,
         QStringLiteral("select * from WREG_PEOPLE where IDP=:IDP and WREG_PEOPLE.DEL<>'+'"));
     const db::Dataset person = statement.setInt(QStringLiteral("IDP"), idp).open();
-    const CheckResult documents = person.isEmpty() ? CheckResult{false, QStringLiteral("Не найден пациент.")}
-                                                   : checkDocumentsOf(person, 0);
-    return joinResults(categories, documents);
+    return person.isEmpty() ? CheckResult{false, QStringLiteral("Не найден пациент.")} : checkDocumentsOf(person, 0);
+}
+
+CheckResult checkPersonRecord(db::Database& database, qint64 idp, const QString& ltype, bool strict)
+{
+    const CheckResult categories = checkPersonCategories(database, idp, ltype, strict);
+    return joinResults(categories, checkStoredPersonDocuments(database, idp));
 }
 
 }  // namespace core

@@ -22,6 +22,9 @@ CheckResult categoryProblemsResult(const QStringList& problems);
 // categories first.
 CheckResult checkPersonRecord(db::Database& database, qint64 idp, const QString& ltype, bool strict);
 
+// The documents of a live person as stored; "Не найден пациент." when there is none.
+CheckResult checkStoredPersonDocuments(db::Database& database, qint64 idp);
+
 // Every live person with a current medicine, checked like checkPersonRecord in strict mode; the
 // report has one line per person at fault, CR LF between lines.
 CheckResult checkRegisterDocuments(db::Database& database);

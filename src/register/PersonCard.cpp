@@ -8,6 +8,7 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Statement.h"
+#include "register/PensionFundCategory.h"
 
 #include <QStringList>
 
@@ -162,21 +163,10 @@ std::variant<PersonRecord, qint64> PersonCard::fromPensionFund(const QString& ke
         record.policy = value("SN_POL").toString();
     if (!value("W").toString().isEmpty())
         record.sex = value("W").toString().toUpper();
-    if (const std::optional<QString> category = categoryOfPensionCode(value("C_KAT1").toString()))
+    if (const std::optional<QString> category = categoryOfPensionCode(m_database, value("C_KAT1").toString()))
         record.categoryCode = *category;
     record.categoryStart = value("DB_EDV").toDate();
     return record;
-}
-
-std::optional<QString> PersonCard::categoryOfPensionCode(const QString& pensionCode) const
-{
-    if (pensionCode.trimmed().isEmpty())
-        return std::nullopt;
-    // A category lists the Pension Fund's codes it stands for; a code matches only a whole item.
-    db::Statement statement(m_database, QStringLiteral(
-        "select C_KATL from S_KATL where ltype=1 and position(:CODE in ','||replace(CODES,' ','')||',')>0 order by C_KATL"));
-    const QVariant found = statement.bind(QStringLiteral("CODE"), u',' + pensionCode.trimmed() + u',').scalar();
-    return found.isValid() ? std::optional<QString>(found.toString()) : std::nullopt;
 }
 
 std::optional<qint64> PersonCard::save(PersonRecord& record)
@@ -430,7 +420,7 @@ std::optional<QString> PersonCard::pensionFundCategory(const PersonRecord& recor
         m_prompts.info(QStringLiteral("Пациент с таким ФИО датой рождения и СНИЛС не найден в регистре Пенсионного фонда."));
         return std::nullopt;
     }
-    return categoryOfPensionCode(rows.value(0, 0).toString());
+    return categoryOfPensionCode(m_database, rows.value(0, 0).toString());
 }
 
 }  // namespace beneficiaries

@@ -60,7 +60,6 @@ private:
     void writePerson(const PersonRecord& record, bool isNew);
     void writeCategory(PersonRecord& record);
     void writeJournal(const PersonRecord& record, bool isNew);
-    std::optional<QString> categoryOfPensionCode(const QString& pensionCode) const;
 
     db::Database& m_database;
     core::Prompts& m_prompts;

@@ -7,10 +7,14 @@
 #include "support/LoggedInModule.h"
 #include "support/RegisterSeed.h"
 #include "support/TestDatabase.h"
+#include "ui/register/CategoryDialog.h"
 #include "ui/register/PersonCardDialog.h"
 #include "ui/register/PersonDetailsPanel.h"
+#include "ui/register/PresenceDialog.h"
+#include "ui/register/RegisterChoiceDialog.h"
 #include "ui/register/RegisterFilterPanel.h"
 #include "ui/register/RegisterWindow.h"
+#include "ui/register/SchemeDialog.h"
 #include "ui/requests/RequestsWindow.h"
 #include "ui/widgets/DataGrid.h"
 #include "ui/widgets/GridFooter.h"
@@ -24,10 +28,13 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QLineEdit>
+#include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using ui::PersonCardOutcome;
@@ -46,6 +53,7 @@ private slots:
     void laterCommandsSayTheyAreNotAvailable();
     void newFederalPersonComesFromThePensionFundChoice();
     void personCardSavesOrRefusesFromItsControls();
+    void cardsSaveAndTheListsFollowTheSavedRows();
     void readOnlyDatabaseLocksEditing();
     void requestsWindowOpensTheRegister();
 
@@ -195,8 +203,8 @@ void RegisterWindowTest::laterCommandsSayTheyAreNotAvailable()
     QVERIFY(window);
     window->details().loadNow();
     testsupport::ScriptedPrompts& prompts = m_login->prompts();
-    for (const auto& [name, caption] : {std::pair{"aAddCatl", "Добавить категорию по субъекту"},
-                                        std::pair{"aEditLS", "Редактировать схему лечения"},
+    for (const auto& [name, caption] : {std::pair{"aLoadQuendal", "Загрузка данных из \"Quendal\""},
+                                        std::pair{"aColumns", "Столбцы..."},
                                         std::pair{"aUploadReg", "Выгрузить регистр в Департамент"},
                                         std::pair{"aReportsReg", "Отчёты"}}) {
         prompts.clear();
@@ -280,6 +288,145 @@ void RegisterWindowTest::personCardSavesOrRefusesFromItsControls()
     // A Russian key in the diagnosis list stands for the Latin one at its place.
     QCOMPARE(ui::latinLayoutKey(QChar(u'У')), QChar(u'E'));
     QCOMPARE(ui::latinLayoutKey(QChar(u'1')), QChar(u'1'));
+}
+
+namespace {
+
+// Runs `fill` on the visible dialog of type T once the command has opened it (a modal dialog
+// runs its own loop), looking again for a while until it appears; `found` tells whether it did.
+template <class T>
+void whenShown(bool& found, std::function<void(T&)> fill, int attempts = 300)
+{
+    QTimer::singleShot(10, [&found, fill, attempts] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<T*>(widget); dialog && dialog->isVisible()) {
+                found = true;
+                fill(*dialog);
+                return;
+            }
+        }
+        if (attempts > 0)
+            whenShown<T>(found, fill, attempts - 1);
+    });
+}
+
+QVariant cell(ui::DataGrid& grid, const char* field)
+{
+    return grid.gridModel().dataset().value(grid.currentRow(), QString::fromLatin1(field));
+}
+
+}  // namespace
+
+void RegisterWindowTest::cardsSaveAndTheListsFollowTheSavedRows()
+{
+    registerseed::exec(m_db->database(), QStringLiteral(
+        "insert into REQLIST (DATE_REQ, DATE_VER, LTYPE, REQID) values ('2026-01-01', '2025-10-01', 2, 100)"));
+    registerseed::exec(m_db->database(), QStringLiteral("insert into SP_REQREASON (ID, NAME) values (1, 'Отмена назначения')"));
+    m_db->database().transaction().commitRetaining();
+    auto window = open();
+    QVERIFY(window);
+    QVERIFY(window->sourceList().setKey(QStringLiteral("2")));
+    QVERIFY(window->selectPerson(8));
+    window->details().loadNow();
+    ui::PersonDetailsPanel& details = window->details();
+    bool found = false;
+
+    // A category: the regional one needs a diagnosis.
+    whenShown<ui::CategoryDialog>(found, [](ui::CategoryDialog& dialog) {
+        QVERIFY(!dialog.pensionFundButton->isVisibleTo(&dialog));
+        dialog.categoryList->setKey(QStringLiteral("201"));
+        dialog.diagnosisList->setKey(QStringLiteral("E11"));
+        dialog.startEdit->setDate(QDate(2024, 3, 1));
+        dialog.okClicked();
+    });
+    window->action(QStringLiteral("aAddCatl"))->trigger();
+    QVERIFY(found);
+    QCOMPARE(cell(*details.categoriesGrid, "C_CATL").toString(), QStringLiteral("201"));
+    QCOMPARE(details.categoriesGrid->gridModel().rowCount(), 2);
+
+    // A presence in the diabetes register, through the register choice, with its endocrinologist.
+    found = false;
+    bool cardFound = false;
+    whenShown<ui::RegisterChoiceDialog>(found, [&cardFound](ui::RegisterChoiceDialog& choice) {
+        QCOMPARE(choice.windowTitle(), QStringLiteral("Выбрите регистр"));
+        choice.list->setCurrentRow(2);  // the diabetes register
+        whenShown<ui::PresenceDialog>(cardFound, [](ui::PresenceDialog& card) {
+            QVERIFY(card.specialistGroup->isVisibleTo(&card));
+            QCOMPARE(card.specialistGroup->title(), QStringLiteral("Информация по эндокринологу"));
+            QVERIFY(!card.commissionGroup->isVisibleTo(&card));
+            card.diagnosisList->setKey(QStringLiteral("E11"));
+            card.diagnosedEdit->setDate(QDate(2023, 1, 1));
+            card.startEdit->setDate(QDate(2024, 1, 1));
+            card.hba1cEdit->setText(QStringLiteral("7,2"));
+            card.okClicked();
+        });
+        choice.accept();
+    });
+    window->action(QStringLiteral("aAddReg"))->trigger();
+    QVERIFY(found && cardFound);
+    QCOMPARE(cell(*details.presencesGrid, "IDREG").toInt(), 3);
+    const qint64 presence = cell(*details.presencesGrid, "IDPREG").toLongLong();
+    QCOMPARE(registerseed::scalar(m_db->database(), QStringLiteral("select trim(HBALC) from WREG_PEOPLEREG where IDPREG=:K"),
+                                  {{QStringLiteral("K"), presence}}).toString(),
+             QStringLiteral("7,2"));
+
+    // A scheme under it with a daily dose; the medicine filter learns the new medicine.
+    found = false;
+    whenShown<ui::SchemeDialog>(found, [](ui::SchemeDialog& card) {
+        QVERIFY(card.dailyEdit->isVisibleTo(&card));
+        QCOMPARE(card.sourceLabel->text(), QStringLiteral("региональный"));
+        QVERIFY(card.medicineList->setKey(100));
+        QCOMPARE(card.unitLabel->text(), QStringLiteral("табл."));
+        card.dailyEdit->setText(QStringLiteral("2"));
+        card.monthEdit->setText(QStringLiteral("1,5"));
+        card.untilYearEndEdit->setText(QStringLiteral("10"));
+        card.twelveMonthsEdit->setText(QStringLiteral("18"));
+        card.startEdit->setDate(QDate::currentDate());
+        card.okClicked();
+    });
+    QVERIFY(window->action(QStringLiteral("aAddLS"))->isEnabled());
+    window->action(QStringLiteral("aAddLS"))->trigger();
+    QVERIFY(found);
+    const qint64 scheme = cell(*details.schemesGrid, "IDL").toLongLong();
+    QCOMPARE(cell(*details.schemesGrid, "IDPREG").toLongLong(), presence);
+    QCOMPARE(cell(*details.schemesGrid, "KOLDAY").toDouble(), 2.0);
+    QVERIFY(window->filterPanel().medicineList->indexOfKey(100) >= 0);
+
+    // Its copy starts empty and says the files stay behind; the copy is saved with another amount.
+    found = false;
+    whenShown<ui::SchemeDialog>(found, [](ui::SchemeDialog& card) {
+        QVERIFY(card.copyNote->isVisibleTo(&card));
+        QCOMPARE(card.medicineList->keyText(), QStringLiteral("100"));
+        QVERIFY(card.startEdit->text().trimmed().isEmpty());
+        card.monthEdit->setText(QStringLiteral("2"));
+        card.startEdit->setDate(QDate::currentDate());
+        card.okClicked();
+    });
+    m_login->prompts().answer(core::PromptButton::Ok);  // the same INN as the first scheme: go on
+    window->action(QStringLiteral("aCopyLS"))->trigger();
+    QVERIFY(found);
+    QVERIFY(cell(*details.schemesGrid, "IDL").toLongLong() > scheme);
+
+    // The first scheme ends with a reason; a double click opens it.
+    QVERIFY(details.schemesGrid->goToId(scheme));
+    found = false;
+    m_login->prompts().answer(core::PromptButton::Yes);  // no prescriptions this year: save anyway
+    whenShown<ui::SchemeDialog>(found, [](ui::SchemeDialog& card) {
+        QVERIFY(!card.medicineList->isEnabled());
+        card.actualBox->setChecked(false);
+        card.endEdit->setDate(QDate::currentDate());
+        card.reasonList->setKey(1);
+        card.okClicked();
+    });
+    emit details.schemesGrid->doubleClicked(details.schemesGrid->model()->index(details.schemesGrid->currentRow(), 1));
+    QVERIFY(found);
+    QCOMPARE(cell(*details.schemesGrid, "IDL").toLongLong(), scheme);
+    QCOMPARE(cell(*details.schemesGrid, "TOPICAL").toString().trimmed(), QStringLiteral("-"));
+    QCOMPARE(cell(*details.schemesGrid, "REASONECLOSE_NAME").toString(), QStringLiteral("Отмена назначения"));
+    QCOMPARE(registerseed::scalar(m_db->database(),
+                                  QStringLiteral("select count(*) from JOURNAL where OBJID='8' and OBJ in "
+                                                 "('WREG_PEOPLE', 'WREG_PEOPLECATL', 'WREG_PEOPLEREG', 'WREG_LS')")).toInt(),
+             5);
 }
 
 void RegisterWindowTest::readOnlyDatabaseLocksEditing()

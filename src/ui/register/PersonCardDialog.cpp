@@ -4,6 +4,7 @@
 #include "core/DataModule.h"
 #include "core/Prompts.h"
 #include "register/FilterLists.h"
+#include "ui/register/DiagnosisComboBox.h"
 #include "ui/widgets/ButtonRow.h"
 #include "ui/widgets/DialogScaling.h"
 #include "ui/widgets/KeyedComboBox.h"
@@ -68,41 +69,7 @@ QLineEdit* maskedEdit(const QString& mask, QWidget* parent)
     return edit;
 }
 
-// Diagnosis codes are Latin: keys typed in the Russian layout are taken at their Latin places.
-class LatinLayoutFilter : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->text().size() != 1 || latinLayoutKey(key->text().front()) == key->text().front())
-            return false;
-        auto* edit = qobject_cast<QLineEdit*>(watched);
-        if (!edit)
-            return false;
-        edit->insert(QString(latinLayoutKey(key->text().front())));
-        return true;
-    }
-};
-
 }  // namespace
-
-QChar latinLayoutKey(QChar typed)
-{
-    static const QString russianUpper = QStringLiteral("ЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮ");
-    static const QString latinUpper = QStringLiteral("QWERTYUIOP[]ASDFGHJKL;'ZXCVBNM,.");
-    static const QString russianLower = QStringLiteral("йцукенгшщзфывапролдячсмить");
-    static const QString latinLower = QStringLiteral("qwertyuiopasdfghjklzxcvbnm");
-    if (const qsizetype at = russianUpper.indexOf(typed); at >= 0)
-        return latinUpper.at(at);
-    if (const qsizetype at = russianLower.indexOf(typed); at >= 0)
-        return latinLower.at(at);
-    return typed;
-}
 
 PersonCardDialog::PersonCardDialog(core::DataModule& module, int windowSource, PersonRecord record, QWidget* parent)
     : QDialog(parent),
@@ -229,11 +196,8 @@ QWidget* PersonCardDialog::categoryBox()
     categoryRow->addWidget(categoryList, 1);
     categoryRow->addWidget(pensionCategoryButton);
     form->addRow(QStringLiteral("Категория льготности"), categoryRow);
-    diagnosisList = new KeyedComboBox(categoryGroup);
+    diagnosisList = new DiagnosisComboBox(categoryGroup);
     diagnosisList->setObjectName(QStringLiteral("cbDS"));
-    diagnosisList->setEditable(true);
-    diagnosisList->setInsertPolicy(QComboBox::NoInsert);
-    diagnosisList->lineEdit()->installEventFilter(new LatinLayoutFilter(diagnosisList));
     form->addRow(QStringLiteral("Диагноз"), diagnosisList);
     categoryStartEdit = dateEdit(categoryGroup);
     form->addRow(QStringLiteral("Дата включения"), categoryStartEdit);

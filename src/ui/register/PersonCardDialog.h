@@ -2,6 +2,7 @@
 
 #include "register/PersonCard.h"
 #include "register/PersonRecord.h"
+#include "ui/register/DiagnosisComboBox.h"
 #include "ui/register/PersonCardOutcome.h"
 
 #include <QDialog>
@@ -62,7 +63,7 @@ public:
     QGroupBox* categoryGroup;
     KeyedComboBox* categoryList;
     QPushButton* pensionCategoryButton;
-    KeyedComboBox* diagnosisList;
+    DiagnosisComboBox* diagnosisList;
     QDateEdit* categoryStartEdit;
     QCheckBox* excludedBox;
     QDateEdit* categoryEndEdit;
@@ -85,9 +86,5 @@ private:
     int m_windowSource;
     qint64 m_saved = 0;
 };
-
-// A key typed in the Russian layout where a diagnosis code is expected becomes the key at the
-// same place of the Latin layout ("У" -> "E"); any other character stays.
-QChar latinLayoutKey(QChar typed);
 
 }  // namespace ui

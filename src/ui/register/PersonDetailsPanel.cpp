@@ -116,6 +116,13 @@ void PersonDetailsPanel::load(DataGrid& grid, core::grid::GridQuery& query)
         grid.setCurrentRow(0);
 }
 
+void PersonDetailsPanel::reloadOn(DataGrid* grid, const QVariant& id)
+{
+    loadNow();
+    if (grid->gridModel().isOpen() && grid->goToId(id))
+        emit loaded();  // the commands follow the row now selected
+}
+
 void PersonDetailsPanel::closeAll()
 {
     m_timer.stop();

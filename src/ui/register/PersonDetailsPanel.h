@@ -34,6 +34,9 @@ public:
     void personChanged(const QVariant& idp);
     // Loads the lists of the person now, keeping the selected rows where they still exist.
     void loadNow();
+    // Loads the lists now and puts `grid` (one of the three) on the row of key `id`: the row just
+    // saved from a card.
+    void reloadOn(DataGrid* grid, const QVariant& id);
     // Closes the lists (the persons list closed).
     void closeAll();
     void setActualSchemesOnly(bool on);

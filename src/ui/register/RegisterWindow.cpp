@@ -21,10 +21,14 @@
 #include "ui/core/UsersDialog.h"
 #include "ui/files/ReferenceExportDialog.h"
 #include "ui/widgets/ListPrintDialog.h"
+#include "ui/register/CategoryDialog.h"
 #include "ui/register/PersonCardDialog.h"
 #include "ui/register/PersonDetailsPanel.h"
+#include "ui/register/PresenceDialog.h"
+#include "ui/register/RegisterChoiceDialog.h"
 #include "ui/register/RegisterCommands.h"
 #include "ui/register/RegisterFilterPanel.h"
+#include "ui/register/SchemeDialog.h"
 #include "ui/requests/AttachmentsDialog.h"
 #include "ui/requests/DepartmentsDialog.h"
 #include "ui/requests/RequestHistoryDialog.h"
@@ -296,6 +300,13 @@ void RegisterWindow::connectCommands()
         showRefusal(refusal.text, refusal.isError);
     });
     m_commands.insert(QStringLiteral("aDelReg"), [this] { refusePresenceDeletion(); });
+    m_commands.insert(QStringLiteral("aAddCatl"), [this] { openCategory(true); });
+    m_commands.insert(QStringLiteral("aEditCatl"), [this] { openCategory(false); });
+    m_commands.insert(QStringLiteral("aAddReg"), [this] { openPresence(true); });
+    m_commands.insert(QStringLiteral("aEditReg"), [this] { openPresence(false); });
+    m_commands.insert(QStringLiteral("aAddLS"), [this] { openScheme(SchemeDialog::Opening::New); });
+    m_commands.insert(QStringLiteral("aCopyLS"), [this] { openScheme(SchemeDialog::Opening::Copy); });
+    m_commands.insert(QStringLiteral("aEditLS"), [this] { openScheme(SchemeDialog::Opening::Edit); });
     m_commands.insert(QStringLiteral("aDelLS"), [this] {
         const beneficiaries::DeletionRefusal refusal = beneficiaries::schemeDeletionRefusal();
         showRefusal(refusal.text, refusal.isError);
@@ -632,6 +643,79 @@ void RegisterWindow::refusePresenceDeletion()
     const beneficiaries::DeletionRefusal refusal = beneficiaries::presenceDeletionRefusal(
         m_module.database(), *idp, reg.toInt(), currentValue(*m_details->presencesGrid, QStringLiteral("LTYPE")).toInt());
     showRefusal(refusal.text, refusal.isError);
+}
+
+void RegisterWindow::requireStoredDocuments(qint64 idp) const
+{
+    const core::CheckResult result = core::checkStoredPersonDocuments(m_module.database(), idp);
+    if (!result.ok)
+        throw core::AppError(result.message);
+}
+
+void RegisterWindow::requirePersonRecord(qint64 idp) const
+{
+    const QString ltype = currentValue(*m_persons, QStringLiteral("LTYPE")).toString();
+    const core::CheckResult result = core::checkPersonRecord(m_module.database(), idp, ltype, true);
+    if (!result.ok)
+        throw core::AppError(result.message);
+}
+
+void RegisterWindow::openCategory(bool isNew)
+{
+    const std::optional<qint64> idp = currentPerson();
+    const QVariant idpc = currentValue(*m_details->categoriesGrid, QStringLiteral("IDPC"));
+    if (!idp || (!isNew && !idpc.isValid()))
+        return;
+    requireStoredDocuments(*idp);
+    const std::optional<qint64> saved =
+        CategoryDialog::execute(m_module, isNew ? 0 : idpc.toLongLong(), *idp, sourceKey().toInt(), this);
+    if (saved)
+        m_details->reloadOn(m_details->categoriesGrid, *saved);
+}
+
+void RegisterWindow::openPresence(bool isNew)
+{
+    const std::optional<qint64> idp = currentPerson();
+    const QVariant idpreg = currentValue(*m_details->presencesGrid, QStringLiteral("IDPREG"));
+    if (!idp || (!isNew && !idpreg.isValid()))
+        return;
+    requirePersonRecord(*idp);
+    int idreg = currentValue(*m_details->presencesGrid, QStringLiteral("IDREG")).toInt();
+    if (isNew) {
+        const std::optional<int> chosen = RegisterChoiceDialog::choose(m_module, sourceKey().toInt(), this);
+        if (!chosen)
+            return;
+        idreg = *chosen;
+    }
+    const int personSource = currentValue(*m_persons, QStringLiteral("LTYPE")).toInt();
+    const std::optional<qint64> saved =
+        PresenceDialog::execute(m_module, isNew ? 0 : idpreg.toLongLong(), personSource, *idp, idreg, this);
+    if (saved)
+        m_details->reloadOn(m_details->presencesGrid, *saved);
+}
+
+void RegisterWindow::openScheme(SchemeDialog::Opening opening)
+{
+    const std::optional<qint64> idp = currentPerson();
+    const QVariant idl = currentValue(*m_details->schemesGrid, QStringLiteral("IDL"));
+    if (!idp || (opening != SchemeDialog::Opening::New && !idl.isValid()))
+        return;
+    const DataGrid& presences = *m_details->presencesGrid;
+    SchemeDialog::Presence presence;
+    presence.idpreg = currentValue(presences, QStringLiteral("IDPREG")).toLongLong();
+    presence.idreg = currentValue(presences, QStringLiteral("IDREG")).toInt();
+    presence.source = currentValue(presences, QStringLiteral("LTYPE")).toInt();
+    const QDate presenceEnd = currentValue(presences, QStringLiteral("DATE_E")).toDate();
+    if (opening != SchemeDialog::Opening::Edit && presenceEnd.isValid() && presenceEnd <= QDate::currentDate())
+        throw core::AppError(
+            QStringLiteral("Схема лечения не может быть создана, т.к. пациент не присутствует в данном регистре."));
+    requirePersonRecord(*idp);
+    const std::optional<qint64> saved = SchemeDialog::execute(m_module, opening, *idp, presence, idl.toLongLong(), this);
+    if (!saved)
+        return;
+    m_filter->rebuildMedicines(m_module.database(), m_module.state().institutionId, sourceKey());
+    m_details->reloadOn(m_details->schemesGrid, *saved);
+    updateActions();
 }
 
 void RegisterWindow::updateReferences()

@@ -4,6 +4,7 @@
 #include "register/RegisterFilter.h"
 #include "requests/ReferenceUpdate.h"
 #include "ui/register/PersonCardOutcome.h"
+#include "ui/register/SchemeDialog.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -109,6 +110,11 @@ private:
     void editPerson();
     void refusePersonDeletion();
     void refusePresenceDeletion();
+    void openCategory(bool isNew);
+    void openPresence(bool isNew);
+    void openScheme(SchemeDialog::Opening opening);
+    void requireStoredDocuments(qint64 idp) const;
+    void requirePersonRecord(qint64 idp) const;
     void showRefusal(const QString& text, bool isError);
     void updateReferences();
     void toggleReferenceUpdates();
