@@ -1,5 +1,6 @@
 #include "DemoSeeder.h"
 
+#include "DemoDeclarations.h"
 #include "DemoDocuments.h"
 #include "core/SettingKeys.h"
 #include "db/Database.h"
@@ -156,6 +157,7 @@ void DemoSeeder::run()
     seedRegister();
     seedMonitoringData();
     seedRegisterStates();
+    seedDeclarations(m_database);
     m_database.transaction().commit();
 }
 

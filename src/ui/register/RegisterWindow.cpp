@@ -24,6 +24,7 @@
 #include "ui/register/CategoryDialog.h"
 #include "ui/register/PersonCardDialog.h"
 #include "ui/register/PersonDetailsPanel.h"
+#include "ui/register/StandardReportsDialog.h"
 #include "ui/register/PresenceDialog.h"
 #include "ui/register/RegisterChoiceDialog.h"
 #include "ui/register/RegisterCommands.h"
@@ -268,6 +269,10 @@ void RegisterWindow::createStatusBar()
 void RegisterWindow::connectCommands()
 {
     m_commands.insert(QStringLiteral("aNew"), [this] { newPerson(); });
+    m_commands.insert(QStringLiteral("aRepLek"), [this] {
+        StandardReportsDialog dialog(m_module, this);
+        dialog.exec();
+    });
     m_commands.insert(QStringLiteral("aEdit"), [this] { editPerson(); });
     m_commands.insert(QStringLiteral("aDel"), [this] { refusePersonDeletion(); });
     m_commands.insert(QStringLiteral("aLoadSprav"), [this] { updateReferences(); });
