@@ -4,6 +4,7 @@
 #include "core/DataModule.h"
 #include "core/Prompts.h"
 #include "register/FilterLists.h"
+#include "ui/register/CardFields.h"
 #include "ui/register/DiagnosisComboBox.h"
 #include "ui/widgets/ButtonRow.h"
 #include "ui/widgets/DialogScaling.h"
@@ -27,30 +28,7 @@ namespace {
 
 using beneficiaries::PersonRecord;
 
-const QDate kNoDate(1900, 1, 1);
 constexpr int kDesignButtonHeight = 25;
-
-// A date edit that may hold no date: its lowest date shows as an empty field.
-QDateEdit* dateEdit(QWidget* parent)
-{
-    auto* edit = new QDateEdit(parent);
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    edit->setMinimumDate(kNoDate);
-    edit->setSpecialValueText(QStringLiteral(" "));
-    edit->setDate(kNoDate);
-    return edit;
-}
-
-QDate dateOf(const QDateEdit* edit)
-{
-    return edit->date() == kNoDate ? QDate() : edit->date();
-}
-
-void setDate(QDateEdit* edit, const QDate& date)
-{
-    edit->setDate(date.isValid() ? date : kNoDate);
-}
 
 // Names are kept in capitals whatever the keyboard gives.
 void upperCaseInput(QLineEdit* edit)
@@ -147,7 +125,7 @@ QWidget* PersonCardDialog::mainGroup()
     upperCaseInput(seriesLettersEdit);
     numberEdit = maskedEdit(QStringLiteral("999999;_"), group);
     numberEdit->setObjectName(QStringLiteral("edNDOC"));
-    certificateDateEdit = dateEdit(group);
+    certificateDateEdit = optionalDateEdit(group);
     auto* certificate = new QHBoxLayout;
     certificate->addWidget(seriesRomanEdit);
     certificate->addWidget(new QLabel(QStringLiteral("-"), group));
@@ -172,7 +150,7 @@ QWidget* PersonCardDialog::mainGroup()
     sexList = new QComboBox(group);
     sexList->addItems({QStringLiteral("М"), QStringLiteral("Ж")});
     form->addRow(QStringLiteral("Пол*"), sexList);
-    birthDateEdit = dateEdit(group);
+    birthDateEdit = optionalDateEdit(group);
     form->addRow(QStringLiteral("Дата рождения*"), birthDateEdit);
     addressEdit = new QPlainTextEdit(group);
     addressEdit->setFixedHeight(48);
@@ -199,16 +177,16 @@ QWidget* PersonCardDialog::categoryBox()
     diagnosisList = new DiagnosisComboBox(categoryGroup);
     diagnosisList->setObjectName(QStringLiteral("cbDS"));
     form->addRow(QStringLiteral("Диагноз"), diagnosisList);
-    categoryStartEdit = dateEdit(categoryGroup);
+    categoryStartEdit = optionalDateEdit(categoryGroup);
     form->addRow(QStringLiteral("Дата включения"), categoryStartEdit);
     excludedBox = new QCheckBox(QStringLiteral("Дата исключения"), categoryGroup);
-    categoryEndEdit = dateEdit(categoryGroup);
+    categoryEndEdit = optionalDateEdit(categoryGroup);
     categoryEndEdit->setEnabled(false);
     form->addRow(excludedBox, categoryEndEdit);
     connect(excludedBox, &QCheckBox::toggled, this, [this](bool on) {
         categoryEndEdit->setEnabled(on);
         if (!on)
-            categoryEndEdit->setDate(kNoDate);
+            setOptionalDate(categoryEndEdit, QDate());
     });
     return categoryGroup;
 }
@@ -231,12 +209,12 @@ void PersonCardDialog::showRecord(const PersonRecord& record)
     seriesRomanEdit->setText(QString(record.seriesRoman).remove(u'_'));
     seriesLettersEdit->setText(QString(record.seriesLetters).remove(u'_'));
     numberEdit->setText(record.certificateNumber);
-    setDate(certificateDateEdit, record.certificateDate);
+    setOptionalDate(certificateDateEdit, record.certificateDate);
     surnameEdit->setText(record.surname);
     nameEdit->setText(record.name);
     patronymicEdit->setText(record.patronymic);
     sexList->setCurrentIndex(record.sex == QLatin1String("Ж") ? 1 : 0);
-    setDate(birthDateEdit, record.birthDate);
+    setOptionalDate(birthDateEdit, record.birthDate);
     addressEdit->setPlainText(record.address);
     commentEdit->setText(record.comment);
     categoryGroup->setVisible(record.withCategory);
@@ -244,9 +222,9 @@ void PersonCardDialog::showRecord(const PersonRecord& record)
         categoryList->setKey(record.categoryCode);
     if (!record.diagnosis.isEmpty())
         diagnosisList->setKey(record.diagnosis);
-    setDate(categoryStartEdit, record.categoryStart);
+    setOptionalDate(categoryStartEdit, record.categoryStart);
     excludedBox->setChecked(record.excluded);
-    setDate(categoryEndEdit, record.categoryEnd);
+    setOptionalDate(categoryEndEdit, record.categoryEnd);
     const bool federal = m_windowSource == 1;
     compareSnilsButton->setVisible(federal);
     pensionCategoryButton->setVisible(federal);
@@ -262,19 +240,19 @@ beneficiaries::PersonRecord PersonCardDialog::record() const
     record.seriesRoman = seriesRomanEdit->text().leftJustified(4, u'_');
     record.seriesLetters = seriesLettersEdit->text().leftJustified(2, u'_');
     record.certificateNumber = numberEdit->text();
-    record.certificateDate = dateOf(certificateDateEdit);
+    record.certificateDate = optionalDate(certificateDateEdit);
     record.surname = surnameEdit->text();
     record.name = nameEdit->text();
     record.patronymic = patronymicEdit->text();
     record.sex = sexList->currentText();
-    record.birthDate = dateOf(birthDateEdit);
+    record.birthDate = optionalDate(birthDateEdit);
     record.address = addressEdit->toPlainText();
     record.comment = commentEdit->text();
     record.categoryCode = categoryList->keyText();
     record.diagnosis = diagnosisList->currentIndex() >= 0 ? diagnosisList->keyText() : QString();
-    record.categoryStart = dateOf(categoryStartEdit);
+    record.categoryStart = optionalDate(categoryStartEdit);
     record.excluded = excludedBox->isChecked();
-    record.categoryEnd = dateOf(categoryEndEdit);
+    record.categoryEnd = optionalDate(categoryEndEdit);
     return record;
 }
 
