@@ -90,6 +90,7 @@ RegisterWindow::RegisterWindow(core::DataModule& module, QWidget* parent)
     : QMainWindow(parent),
       m_module(module),
       m_personsQuery(module.database(), beneficiaries::personsSql()),
+      m_commands(module.errorHandler(), module.prompts(), [this](const QString& name) { return action(name); }),
       m_hints(new HintRouter(this)),
       m_textLines([this](const QString& caption, const QString& label, const QStringList& lines) {
           TextLinesDialog::run(caption, label, lines, true, TextLinesExport::standard(), this);
@@ -350,30 +351,17 @@ void RegisterWindow::setCommand(const QString& actionName, std::function<void()>
 
 void RegisterWindow::runCommand(const QString& name)
 {
-    runGuarded([this, name] {
-        const auto found = m_commands.constFind(name);
-        if (found == m_commands.constEnd() || !*found)
-            notAvailable(name);
-        else
-            (*found)();
-    });
+    m_commands.run(name);
 }
 
 void RegisterWindow::runGuarded(const std::function<void()>& work)
 {
-    try {
-        work();
-    } catch (const std::exception& error) {
-        m_module.errorHandler().handle(error);
-    }
+    m_commands.guarded(work);
 }
 
 void RegisterWindow::notAvailable(const QString& name)
 {
-    const QAction* command = action(name);
-    const QString caption = command ? plainCaption(command->text()) : name;
-    m_module.prompts().info(QStringLiteral("Команда \"%1\" пока недоступна: она появится в следующей версии программы.")
-                                .arg(caption));
+    m_commands.notAvailable(name);
 }
 
 bool RegisterWindow::startUp()

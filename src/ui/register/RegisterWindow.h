@@ -5,6 +5,7 @@
 #include "requests/ReferenceUpdate.h"
 #include "ui/register/PersonCardOutcome.h"
 #include "ui/register/SchemeDialog.h"
+#include "ui/widgets/CommandTable.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -143,7 +144,7 @@ private:
     QMenu* m_serviceMenu = nullptr;
     QMenu* m_referencesMenu = nullptr;
     QHash<QString, QAction*> m_actions;
-    QHash<QString, std::function<void()>> m_commands;
+    CommandTable m_commands;
     HintRouter* m_hints;
     requests::ReferenceUpdate m_referenceUpdate;
     PersonCardOpener m_openCard;

@@ -68,6 +68,7 @@ RequestsWindow::RequestsWindow(core::DataModule& module, QWidget* parent)
       m_module(module),
       m_requestQuery(module.database(), requests::requestListSql()),
       m_visas(std::make_shared<requests::VisaIndex>()),
+      m_commands(module.errorHandler(), module.prompts(), [this](const QString& name) { return action(name); }),
       m_hints(new HintRouter(this)),
       m_requestDialogs(std::make_unique<QtRequestDialogs>(module, this)),
       m_textLines([this](const QString& caption, const QString& label, const QStringList& lines) {
@@ -271,30 +272,17 @@ void RequestsWindow::setCommand(const QString& actionName, std::function<void()>
 
 void RequestsWindow::runCommand(const QString& name)
 {
-    runCommandGuarded([this, name] {
-        const auto found = m_commands.constFind(name);
-        if (found == m_commands.constEnd() || !*found)
-            notAvailable(name);
-        else
-            (*found)();
-    });
+    m_commands.run(name);
 }
 
 void RequestsWindow::runCommandGuarded(const std::function<void()>& work)
 {
-    try {
-        work();
-    } catch (const std::exception& error) {
-        m_module.errorHandler().handle(error);
-    }
+    m_commands.guarded(work);
 }
 
 void RequestsWindow::notAvailable(const QString& name)
 {
-    const QAction* command = action(name);
-    const QString caption = command ? plainCaption(command->text()) : name;
-    m_module.prompts().info(QStringLiteral("Команда \"%1\" пока недоступна: она появится в следующей версии программы.")
-                                .arg(caption));
+    m_commands.notAvailable(name);
 }
 
 bool RequestsWindow::startUp()

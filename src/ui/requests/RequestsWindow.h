@@ -6,6 +6,8 @@
 #include "requests/RequestRow.h"
 #include "requests/VisaColumns.h"
 
+#include "ui/widgets/CommandTable.h"
+
 #include <QHash>
 #include <QMainWindow>
 #include <QStringList>
@@ -171,7 +173,7 @@ private:
     std::shared_ptr<requests::VisaIndex> m_visas;
     QVector<requests::VisaKind> m_visaKinds;
     QHash<QString, QAction*> m_actions;
-    QHash<QString, std::function<void()>> m_commands;
+    CommandTable m_commands;
     QMenu* m_serviceMenu = nullptr;
     QMenu* m_referencesMenu = nullptr;
     HintRouter* m_hints;
