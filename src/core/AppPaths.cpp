@@ -80,7 +80,7 @@ QString AppPaths::importDir() const
 
 QString exportRoot()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/parvenox");
 }
 
 }  // namespace core

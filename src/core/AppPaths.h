@@ -33,8 +33,9 @@ struct AppPaths {
     QString importDir() const;
 };
 
-// The documents the program writes for the office applications go below this folder:
-// the system's temporary folder, to which each export appends "Parvenox" and its suffix.
+// The documents the program writes for the office applications go below this folder: the
+// user's own cache folder ($XDG_CACHE_HOME/parvenox, not the temporary folder that other users
+// of the machine can list), to which each export appends "Parvenox" and its suffix.
 QString exportRoot();
 
 }  // namespace core

@@ -1,11 +1,11 @@
 #include "requests/AttachmentFolder.h"
 
 #include "core/AppError.h"
+#include "core/AppPaths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QStandardPaths>
 
 namespace requests {
 
@@ -30,7 +30,7 @@ AttachmentFolder::~AttachmentFolder()
 
 QString AttachmentFolder::defaultRoot()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    return core::exportRoot();
 }
 
 }  // namespace requests

@@ -49,8 +49,8 @@ private:
 
 void RequestHistoryDialogTest::initTestCase()
 {
-    // Printed documents go below the temporary folder: this test's own.
-    qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
+    // Printed documents go below the user's cache folder: this test's own.
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(m_temp.path()));  // the documents go below the user's cache
 }
 
 void RequestHistoryDialogTest::init()
@@ -144,7 +144,7 @@ void RequestHistoryDialogTest::printWritesTheJournalDocument()
     QTest::mouseClick(m_window->printButton, Qt::LeftButton);
 
     const QString path = m_window->lastDocument();
-    QCOMPARE(QFileInfo(path).absolutePath(), QDir(m_temp.path()).filePath(QStringLiteral("ParvenoxJournal")));
+    QCOMPARE(QFileInfo(path).absolutePath(), QDir(m_temp.path()).filePath(QStringLiteral("parvenox/ParvenoxJournal")));
     QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("История изменений.rtf"));
     QCOMPARE(m_opener.opened, QStringList{path});
     QVERIFY(!(QFileInfo(path).permissions() & QFile::WriteOwner));

@@ -270,6 +270,7 @@ void RegisterWindow::createStatusBar()
 void RegisterWindow::connectCommands()
 {
     m_commands.insert(QStringLiteral("aNew"), [this] { newPerson(); });
+    m_commands.insert(QStringLiteral("aChangeBase"), [this] { changeDatabase(); });
     m_commands.insert(QStringLiteral("aRepLek"), [this] {
         StandardReportsDialog dialog(m_module, this);
         dialog.exec();
@@ -396,6 +397,17 @@ QString RegisterWindow::baseCaption() const
     if (m_module.state().readOnlyDatabase)
         caption += QStringLiteral(" устаревшая версия БД - режим чтения");
     return caption;
+}
+
+// "Выбрать БД": on another database, as another user perhaps, the caption, the filter lists
+// and the persons list are read again from it.
+void RegisterWindow::changeDatabase()
+{
+    if (m_module.changeDatabase() != core::DataModule::DatabaseChange::Changed)
+        return;
+    setWindowTitle(u'[' + m_module.state().userName + QStringLiteral("] ") + baseCaption());
+    m_filter->fill(m_module.database());
+    sourceChanged();
 }
 
 void RegisterWindow::showEvent(QShowEvent* event)

@@ -123,6 +123,7 @@ private:
     void showHistory();
     void showSchemeFiles();
     void openManual();
+    void changeDatabase();
     void askControl();
     void printList();
     std::optional<QString> choosePensionFundPerson();

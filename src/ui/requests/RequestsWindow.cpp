@@ -365,13 +365,17 @@ void RequestsWindow::createVisaColumns()
     m_requestGrid->setColumns(requests::requestListColumns(m_visaKinds));
 }
 
-// The program now works on another database, as another user perhaps: everything the window
-// shows is read again from it.
 void RequestsWindow::changeDatabase()
 {
     m_lines->postEdit();
-    if (m_module.changeDatabase() != core::DataModule::DatabaseChange::Changed)
-        return;
+    if (m_module.changeDatabase() == core::DataModule::DatabaseChange::Changed)
+        showChangedDatabase();
+}
+
+// The program works on another database now, as another user perhaps: the caption, the visa
+// columns, the groups, the list and the information panel are read again from it.
+void RequestsWindow::showChangedDatabase()
+{
     setWindowTitle(u'[' + m_module.state().userName + QStringLiteral("] ") + baseCaption());
     if (m_module.state().readOnlyDatabase)
         m_module.prompts().info(QStringLiteral("Устаревшая версия базы данных. Режим чтения."));
@@ -643,9 +647,14 @@ void RequestsWindow::printList()
 void RequestsWindow::openRegister()
 {
     m_lines->postEdit();
+    const QString database = m_module.database().path();
     RegisterWindow::execute(m_module, referenceUpdate(), this);
-    // The register feeds the register columns of the lines: they are read again.
-    reopenRequests();
+    // The register may have chosen another database ("Выбрать БД"); it feeds the register
+    // columns of the lines in any case: they are read again.
+    if (m_module.database().path() != database)
+        showChangedDatabase();
+    else
+        reopenRequests();
 }
 
 void RequestsWindow::showDepartments()

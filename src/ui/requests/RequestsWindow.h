@@ -149,6 +149,7 @@ private:
     void deleteRequest();
     void showDepartments();
     void changeDatabase();
+    void showChangedDatabase();
     void openRegister();
     void printList();
     void showSettings();
