@@ -149,6 +149,7 @@ private:
     void deleteRequest();
     void showDepartments();
     void changeDatabase();
+    void compareWithRegister();
     void openRegister();
     void printList();
     void showSettings();
