@@ -264,6 +264,40 @@ TEST_F(SummaryReportTest, FiltersNarrowTheComparativeDemandWithoutLosingTheListe
     EXPECT_EQ(rows.value(0, QStringLiteral("INREQLIST")).toString(), QStringLiteral("1"));
 }
 
+// The requests window's register column sums the same rule over every live line of the year;
+// the comparative demand keeps only the lines in force on the report date. Where no line ended
+// before that date they agree; a line closed earlier in the year counts only in the column.
+TEST_F(SummaryReportTest, ComparativeDemandAgreesWithTheRequestsRegisterColumnSaveForLinesEndedBeforeTheDate)
+{
+    db::Database& database = m_db.database();
+    addListedMedicine(database, 600);
+    addLine(database, {1, 1, 600, QDate(kYear, 1, 15), {}, "+"});
+    addLine(database, {2, 1, 600, QDate(kYear - 1, 5, 1), {}, "+"});
+    addLine(database, {3, 2, 600, QDate(kYear - 1, 5, 1), QDate(kYear, 6, 30), "-"});
+    commit();
+    const auto registerColumn = [&database] {
+        db::Statement statement(database, QStringLiteral(
+            "select IDLS as REQID, SUM(CASE When (EXTRACT(YEAR FROM DATEADDEDIT)=:YEAR and ((WREG_LS.topical='+') or "
+            "(WREG_LS.DATE_E=:LASTDATE))) then KOLHALFYEAR When (EXTRACT(YEAR FROM DATEADDEDIT)<:YEAR and "
+            "((WREG_LS.topical='+') or (WREG_LS.DATE_E=:LASTDATE))) then KOLLSNEW When (DATE_E is not null and "
+            "EXTRACT(YEAR FROM DATE_E)=:YEAR and WREG_LS.topical='-') then KOLLAST else 0 end) SUMKOL from WREG_LS "
+            "left join WREG_PEOPLE on WREG_LS.IDP=WREG_PEOPLE.IDP and WREG_PEOPLE.LPU_ID=:LPU where WREG_LS.LTYPE=:LTYPE "
+            "and WREG_LS.DEL<>'+' and WREG_PEOPLE.DEL<>'+' group by WREG_LS.IDLS"));
+        statement.bind({{QStringLiteral("YEAR"), kYear}, {QStringLiteral("LASTDATE"), QDate(kYear, 12, 31)},
+                        {QStringLiteral("LPU"), QStringLiteral("L1")}, {QStringLiteral("LTYPE"), 1}});
+        return valueFor(statement.open(), QStringLiteral("REQID"), 600, QStringLiteral("SUMKOL"));
+    };
+    const auto comparative = [this] {
+        return valueFor(open(inputOf(SummaryKind::ComparativeDemand)), QStringLiteral("IDLS"), 600, QStringLiteral("SUMREG"));
+    };
+    EXPECT_DOUBLE_EQ(comparative(), kHalfYear + kTwelveMonths + kRemainder);
+    EXPECT_DOUBLE_EQ(registerColumn(), comparative());
+
+    addLine(database, {4, 2, 600, QDate(kYear - 1, 5, 1), QDate(kYear, 2, 1), "-"});
+    commit();
+    EXPECT_DOUBLE_EQ(registerColumn() - comparative(), kRemainder);
+}
+
 // ------------------------------------------------------------------ counts by disease group
 
 class DiseaseCountsTest : public SummaryReportTest {

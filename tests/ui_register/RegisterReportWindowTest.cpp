@@ -219,7 +219,7 @@ void RegisterReportWindowTest::exportsReadBack()
     QVERIFY(text.contains(reports::rtfEscapedText(QStringLiteral("(выгружено "))));
     QVERIFY(text.contains("\\landscape"));
     QVERIFY(text.indexOf(reports::rtfEscapedText(kComparativeTitle)) < text.indexOf("\\trowd"));
-    QVERIFY(!QFileInfo(document).isWritable());
+    QVERIFY(!(QFileInfo(document).permissions() & QFileDevice::WriteOwner));
 }
 
 void RegisterReportWindowTest::commandLineWritesTheWindowsWorkbook()
