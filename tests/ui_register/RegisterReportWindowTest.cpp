@@ -9,6 +9,7 @@
 #include "support/RegisterSeed.h"
 #include "support/TestDatabase.h"
 #include "ui/register/RegisterReportWindow.h"
+#include "ui/register/RegisterWindow.h"
 #include "ui/widgets/DataGrid.h"
 #include "ui/widgets/GridItemModel.h"
 #include "ui/widgets/KeyedComboBox.h"
@@ -22,6 +23,7 @@
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -75,6 +77,7 @@ private slots:
     void preparedModeWithoutRowsShowsTheMessageOnly();
     void exportsReadBack();
     void commandLineWritesTheWindowsWorkbook();
+    void registerWindowOpensItOnItsSource();
 
 private:
     ui::RegisterReportWindow& window() { return *m_window; }
@@ -253,6 +256,30 @@ void RegisterReportWindowTest::commandLineWritesTheWindowsWorkbook()
     cliCells.remove(QStringLiteral("A2"));
     QVERIFY(windowCells.size() > 20);
     QCOMPARE(cliCells, windowCells);
+}
+
+void RegisterReportWindowTest::registerWindowOpensItOnItsSource()
+{
+    m_window.reset();
+    ui::RegisterWindow registerWindow(m_login->module());
+    QVERIFY(registerWindow.startUp());
+    registerWindow.sourceList().setKey(QStringLiteral("2"));
+    QString caption, source, date;
+    bool panelsShown = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* shown = qobject_cast<ui::RegisterReportWindow*>(QApplication::activeModalWidget());
+        QVERIFY(shown);
+        caption = shown->windowTitle();
+        source = shown->sourceList->keyText();
+        date = shown->dateEdit->date().toString(QStringLiteral("dd.MM.yyyy"));
+        panelsShown = !shown->choicePanel->isHidden() && !shown->filterPanel->isHidden();
+        shown->reject();
+    });
+    registerWindow.action(QStringLiteral("aReportsReg"))->trigger();
+    QCOMPARE(caption, QStringLiteral("Отчёт по регистру Parvenox"));
+    QCOMPARE(source, QStringLiteral("2"));
+    QCOMPARE(date, QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    QVERIFY(panelsShown);
 }
 
 QTEST_MAIN(RegisterReportWindowTest)
