@@ -429,6 +429,12 @@ bool RegisterReportWindow::showPrepared(core::DataModule& module, const SummaryR
     window.filterPanel->hide();
     if (!window.calculatePrepared(input))
         return false;
+    // The window as wide as the result's columns.
+    int width = window.grid->verticalHeader()->width() + window.grid->frameWidth() * 2;
+    for (int column = 0; column < window.grid->gridModel().columnCount(); ++column)
+        width += window.grid->columnWidth(column);
+    window.resize(width + window.layout()->contentsMargins().left() + window.layout()->contentsMargins().right(),
+                  window.height());
     window.exec();
     return true;
 }
