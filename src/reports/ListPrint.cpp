@@ -31,7 +31,8 @@ QByteArray rtfRow(const QStringList& cells, bool bold)
 void writeRtf(const QString& path, const QString& title, const PrintedTable& table)
 {
     QByteArray text = "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\froman\\fcharset204 Times New Roman;}}\n";
-    text += "{\\pard\\qc\\b " + rtfEscapedText(title) + "\\b0\\par}\n";
+    if (!title.isEmpty())
+        text += "{\\pard\\qc\\b " + rtfEscapedText(title) + "\\b0\\par}\n";
     text += rtfRow(table.captions, true);
     for (const QStringList& row : table.rows)
         text += rtfRow(row, false);
@@ -91,10 +92,16 @@ QString writeList(const QString& title, const PrintedTable& table, const QString
         return path;
     }
     const QString path = core::exportFileName(folder, title, QStringLiteral("rtf"));
-    writeRtf(path, title, table);
-    finishGridDocument(path, PageOrientation::Portrait, headings);
-    setReadOnly(path);
+    writeListRtf(path, title, table, headings, PageOrientation::Portrait);
     return path;
+}
+
+void writeListRtf(const QString& path, const QString& title, const PrintedTable& table, const QStringList& headings,
+                  PageOrientation orientation)
+{
+    writeRtf(path, title, table);
+    finishGridDocument(path, orientation, headings);
+    setReadOnly(path);
 }
 
 }  // namespace reports

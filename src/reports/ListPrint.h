@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AppPaths.h"
+#include "reports/OfficeWord.h"
 
 #include <QString>
 #include <QStringList>
@@ -29,5 +30,10 @@ QString benefitText(const QString& ltype);
 // rows 1 to 4, and the table below them. Returns the document's path.
 QString writeList(const QString& title, const PrintedTable& table, const QStringList& headings, ListPrintFormat format,
                   const QString& root = core::exportRoot());
+
+// The RTF document alone at `path`: the title centred in bold (none when empty), the table, the
+// heading lines before everything, the page turned as asked; read-only.
+void writeListRtf(const QString& path, const QString& title, const PrintedTable& table, const QStringList& headings,
+                  PageOrientation orientation);
 
 }  // namespace reports

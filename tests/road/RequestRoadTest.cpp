@@ -180,6 +180,7 @@ private:
 void RequestRoadTest::initTestCase()
 {
     qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(m_temp.path()));  // the documents and attachments go there
     // The stand-in starts first: an embedded database's lock would pass on to its process.
     m_service = std::make_unique<testsupport::DepartmentService>();
     m_db = std::make_unique<testsupport::TestDatabase>(testsupport::TestDatabase::Kind::Demo);

@@ -42,6 +42,7 @@ private:
 void SummaryWindowTest::initTestCase()
 {
     qputenv("TMPDIR", QFile::encodeName(m_temp.path()));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(m_temp.path()));  // the documents and attachments go there
 }
 
 void SummaryWindowTest::administratorFormsTheSummaryOpensItsHistoryAndPrintsIt()

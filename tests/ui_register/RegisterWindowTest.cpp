@@ -205,8 +205,7 @@ void RegisterWindowTest::laterCommandsSayTheyAreNotAvailable()
     testsupport::ScriptedPrompts& prompts = m_login->prompts();
     for (const auto& [name, caption] : {std::pair{"aLoadQuendal", "Загрузка данных из \"Quendal\""},
                                         std::pair{"aColumns", "Столбцы..."},
-                                        std::pair{"aUploadReg", "Выгрузить регистр в Департамент"},
-                                        std::pair{"aReportsReg", "Отчёты"}}) {
+                                        std::pair{"aUploadReg", "Выгрузить регистр в Департамент"}}) {
         prompts.clear();
         QVERIFY2(window->action(QString::fromLatin1(name))->isEnabled(), name);
         window->action(QString::fromLatin1(name))->trigger();

@@ -13,6 +13,7 @@
 #include "ui/exchange/UploadCommand.h"
 #include "ui/requests/LinesGrid.h"
 #include "ui/requests/LinesView.h"
+#include "ui/register/RegisterReportWindow.h"
 #include "ui/requests/RequestsWindow.h"
 #include "ui/widgets/DataGrid.h"
 #include "ui/widgets/GridFooter.h"
@@ -29,6 +30,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QStatusBar>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -57,6 +59,7 @@ private slots:
     void init();
     void cleanup();
     void administratorSeesTheInstitutionWithColoursAndVisas();
+    void comparativeDemandOpensTheSummaryRegisterOnTheRequest();
     void doctorSeesOwnRequestsAndTheLinesWithTotals();
     void linesFollowTheRequestOnlyAfterTheDelay();
     void filtersReloadTheLinesAtOnce();
@@ -652,6 +655,37 @@ void RequestsWindowTest::everyReferenceUpdateOfTheWindowRefreshesThePeriods()
     dialogs.answerSource(0);  // the user cancels the summary after the update
     window->action(QStringLiteral("aCommon"))->trigger();
     QCOMPARE(window->periodInformation(), open);
+}
+
+// A summary of this year's period: the register's comparative demand of its source, now, in the
+// summary register without its choice and filter panels.
+void RequestsWindowTest::comparativeDemandOpensTheSummaryRegisterOnTheRequest()
+{
+    auto window = open("admin");
+    QVERIFY(window->startUp());
+    QVERIFY(window->selectRequest(5));
+    QString title;
+    bool panelsHidden = false;
+    int rows = 0;
+    // The report runs before the window shows: wait for the window.
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto* shown = qobject_cast<ui::RegisterReportWindow*>(QApplication::activeModalWidget());
+        if (!shown)
+            return;
+        poll.stop();
+        title = shown->title();
+        panelsHidden = shown->choicePanel->isHidden() && shown->filterPanel->isHidden();
+        rows = shown->grid->gridModel().rowCount();
+        shown->reject();
+    });
+    poll.start(20);
+    window->action(QStringLiteral("aCompare"))->trigger();
+    QCOMPARE(title, QStringLiteral("4. Сравнительная потребность на %1, %2, федеральный ИФ")
+                        .arg(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")),
+                             m_login->module().state().institutionName));
+    QVERIFY(panelsHidden);
+    QVERIFY(rows > 0);
 }
 
 QTEST_MAIN(RequestsWindowTest)

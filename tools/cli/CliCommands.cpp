@@ -8,6 +8,7 @@ QVector<CliCommand> cliCommands()
     commands += exchangeCommands();
     commands += fileCommands();
     commands += uploadCommands();
+    commands += reportCommands();
     return commands;
 }
 

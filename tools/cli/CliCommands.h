@@ -39,5 +39,7 @@ QVector<CliCommand> exchangeCommands();
 QVector<CliCommand> fileCommands();
 // The upload of the summary request: upload-summary.
 QVector<CliCommand> uploadCommands();
+// The summary register: register-report.
+QVector<CliCommand> reportCommands();
 
 }  // namespace cli

@@ -29,6 +29,7 @@
 #include "ui/register/RegisterChoiceDialog.h"
 #include "ui/register/RegisterCommands.h"
 #include "ui/register/RegisterFilterPanel.h"
+#include "ui/register/RegisterReportWindow.h"
 #include "ui/register/SchemeDialog.h"
 #include "ui/requests/AttachmentsDialog.h"
 #include "ui/requests/DepartmentsDialog.h"
@@ -320,6 +321,9 @@ void RegisterWindow::connectCommands()
     });
     m_commands.insert(QStringLiteral("aJournal"), [this] { showHistory(); });
     m_commands.insert(QStringLiteral("aSchemeFiles"), [this] { showSchemeFiles(); });
+    m_commands.insert(QStringLiteral("aReportsReg"), [this] {
+        RegisterReportWindow::showFull(m_module, sourceKey().toInt(), QDateTime::currentDateTime(), this);
+    });
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
         const QString name = it.key();
         connect(it.value(), &QAction::triggered, this, [this, name] { runCommand(name); });

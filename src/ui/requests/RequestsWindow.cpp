@@ -14,6 +14,7 @@
 #include "requests/RequestListColumns.h"
 #include "requests/RequestListQuery.h"
 #include "requests/RequestNames.h"
+#include "requests/RegisterReportDate.h"
 #include "ui/core/DesktopDocumentOpener.h"
 #include "ui/core/AboutDialog.h"
 #include "ui/core/SettingsDialog.h"
@@ -21,6 +22,7 @@
 #include "ui/core/WorkWithProgress.h"
 #include "ui/files/ImportWindow.h"
 #include "ui/files/ReferenceExportDialog.h"
+#include "ui/register/RegisterReportWindow.h"
 #include "ui/register/RegisterWindow.h"
 #include "ui/requests/AttachCommands.h"
 #include "ui/requests/LinesGrid.h"
@@ -237,6 +239,7 @@ void RequestsWindow::connectCommands()
     m_commands.insert(QStringLiteral("aPodr"), [this] { showDepartments(); });
     m_commands.insert(QStringLiteral("aChangeBase"), [this] { changeDatabase(); });
     m_commands.insert(QStringLiteral("aOpenReg"), [this] { openRegister(); });
+    m_commands.insert(QStringLiteral("aCompare"), [this] { compareWithRegister(); });
     m_commands.insert(QStringLiteral("aPrint"), [this] { printList(); });
     m_commands.insert(QStringLiteral("aCommon"), [this] {
         m_lines->postEdit();
@@ -789,6 +792,21 @@ QString RequestsWindow::requestCountText() const
 QString RequestsWindow::lineCountText() const
 {
     return m_statusLines->text();
+}
+
+// "Сравнительная потребность": the comparative demand of the request's source at the date the
+// request stands for.
+void RequestsWindow::compareWithRegister()
+{
+    const std::optional<requests::RequestRow> request = currentRequest();
+    if (!request)
+        return;
+    beneficiaries::SummaryReportInput input;
+    input.kind = beneficiaries::SummaryKind::ComparativeDemand;
+    input.ltype = request->ltype.toInt();
+    input.reportTime = requests::registerReportTime(*request, QDateTime::currentDateTime());
+    input.institutionId = m_module.state().institutionId;
+    RegisterReportWindow::showPrepared(m_module, input, this);
 }
 
 }  // namespace ui

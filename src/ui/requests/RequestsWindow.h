@@ -150,6 +150,7 @@ private:
     void showDepartments();
     void changeDatabase();
     void showChangedDatabase();
+    void compareWithRegister();
     void openRegister();
     void printList();
     void showSettings();
