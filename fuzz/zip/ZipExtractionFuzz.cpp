@@ -7,6 +7,7 @@
 #include "files/zip/ZipExtraction.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -15,8 +16,27 @@
 #include <cstdint>
 #include <cstdlib>
 
+namespace {
+
+// The fuzzer runs in a working folder of its own, which must stay empty: a name the extraction
+// does not join safely lands there.
+const QString& workingFolder()
+{
+    static const QString folder = [] {
+        const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+        const QString path = QStringLiteral("%1/parvenox-fuzz-zip-cwd-%2").arg(base).arg(QCoreApplication::applicationPid());
+        QDir().mkpath(path);
+        return path;
+    }();
+    return folder;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    const QString artifacts = QDir::currentPath();
+    QDir::setCurrent(workingFolder());
     static const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
     QTemporaryDir outer(base + QStringLiteral("/parvenox-fuzz-zip-XXXXXX"));
     const QString folder = outer.filePath(QStringLiteral("target"));
@@ -34,8 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } catch (const core::AppError&) {
     }
-    // Nothing may land beside the target folder.
+    // Nothing may land beside the target folder, nor in the working folder.
     if (QDir(outer.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size() != 1)
         std::abort();
+    if (!QDir(workingFolder()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+        std::abort();
+    QDir::setCurrent(artifacts);
     return 0;
 }

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <zip.h>
@@ -209,6 +210,26 @@ TEST_F(AttachmentSafetyTest, HostileNamesWriteNothingOutsideTheWorkingFolder)
     // Storing again keeps what could be read, under safe names.
     store->save();
     EXPECT_TRUE(ziptest::readersAccept(archiveFile(1)));
+}
+
+// Names that start with ":" are what Qt's file names take for resources: once joined to the
+// folder they must still land in it, not in the program's working folder.
+TEST(ZipExtractionNames, ColonNamesStayInsideTheFolder)
+{
+    QTemporaryDir dir;
+    const QString working = QDir::currentPath();
+    QDir().mkpath(dir.filePath(QStringLiteral("cwd")));
+    QDir().mkpath(dir.filePath(QStringLiteral("target")));
+    const QByteArray archive = craftArchive(dir.filePath(QStringLiteral("colon.zip")),
+                                            {{":outside.txt", "evil"}, {":sub/inner.txt", "evil"}, {":dir/", ""}});
+    QDir::setCurrent(dir.filePath(QStringLiteral("cwd")));
+    const files::ZipExtraction result = files::extractZip(archive, dir.filePath(QStringLiteral("target")));
+    QDir::setCurrent(working);
+    EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("cwd"))).isEmpty()) << "an entry landed in the working folder";
+    ASSERT_EQ(result.files.size(), 2);
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("target/:outside.txt"))));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("target/:sub/inner.txt"))));
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("target/:dir"))).isDir());
 }
 
 TEST_F(AttachmentSafetyTest, FailedSaveLeavesTheStoredArchiveAsItWas)

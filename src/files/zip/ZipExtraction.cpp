@@ -156,6 +156,7 @@ ZipExtraction extractZip(const QByteArray& archive, const QString& folder, const
             QFile::remove(path);
     });
     const QDir root(folder);
+    const QString base = root.absolutePath() + u'/';
     const zip_int64_t count = zip_get_num_entries(handle.get(), 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
@@ -170,16 +171,18 @@ ZipExtraction extractZip(const QByteArray& archive, const QString& folder, const
             result.refused << (utf8 ? QString::fromUtf8(raw) : text::decode(raw, text::Codepage::Dos866));
             continue;
         }
-        const QString target = root.filePath(*relative);
+        // Joined by hand: QDir::filePath takes a name that starts with ":" for a resource path and
+        // gives it back as it is, so the file would land in the working folder.
+        const QString target = base + *relative;
         if (relative->endsWith(u'/')) {
-            root.mkpath(*relative);
+            QDir().mkpath(target);
             continue;
         }
         const qint64 packed = (stat.valid & ZIP_STAT_COMP_SIZE) ? qint64(stat.comp_size) : qint64(archive.size());
         const qint64 allowed = allowedBytes(limits, packed);
         if ((stat.valid & ZIP_STAT_SIZE) && qint64(stat.size) > allowed)
             throw tooLarge(*relative);
-        root.mkpath(QFileInfo(*relative).path());
+        QDir().mkpath(QFileInfo(target).absolutePath());
         writeEntry(handle.get(), index, target, *relative, allowed);
         if (stat.valid & ZIP_STAT_MTIME) {
             QFile file(target);
