@@ -92,7 +92,7 @@ const BenchFile& benchFile()
     return file;
 }
 
-void Read_TDbfBr(benchmark::State& state)
+void Read_DbfTable(benchmark::State& state)
 {
     const QString path = benchFile().path;
     for (auto _ : state) {
@@ -174,11 +174,11 @@ void Read_Dbfdump(benchmark::State& state)
 
 BENCHMARK(Read_PythonDbf)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(Read_Dbfdump)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(Read_TDbfBr)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(Read_DbfTable)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    return bench::runWithRatios(argc, argv, {{"Read_TDbfBr", "Read_PythonDbf"}, {"Read_TDbfBr", "Read_Dbfdump"}});
+    return bench::runWithRatios(argc, argv, {{"Read_DbfTable", "Read_PythonDbf"}, {"Read_DbfTable", "Read_Dbfdump"}});
 }
