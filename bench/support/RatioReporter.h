@@ -24,7 +24,8 @@ private:
     std::map<std::string, double> m_times;
 };
 
-// Runs the registered benchmarks with the reporter; returns the process exit code.
+// Runs the registered benchmarks with the reporter, by default 7 repetitions taken in random
+// turns with their medians compared; returns the process exit code.
 int runWithRatios(int argc, char** argv, std::vector<std::pair<std::string, std::string>> pairs);
 
 }  // namespace bench
