@@ -8,6 +8,7 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Statement.h"
+#include "register/CardWriting.h"
 #include "register/PensionFundCategory.h"
 
 #include <QStringList>
@@ -312,7 +313,7 @@ void PersonCard::write(PersonRecord& record, bool isNew)
     try {
         checkRequiredFields(record);
         if (isNew)
-            record.idp = db::Statement(m_database, QStringLiteral("select max(IDP) from WREG_PEOPLE")).scalar().toLongLong() + 1;
+            record.idp = cardwriting::nextKey(m_database, QStringLiteral("IDP"), QStringLiteral("WREG_PEOPLE"));
         writePerson(record, isNew);
         if (record.withCategory)
             writeCategory(record);
