@@ -25,7 +25,11 @@ SqliteDb SqliteDb::open(const std::string& path)
         throw DepartmentError("cannot open the state file " + path + ": "
                               + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
     sqlite3_busy_timeout(raw, 10000);
+    // Every service call opens and closes the state file; a commit need not wait for the disk
+    // besides the checkpoint on close: the state is a stand-in's, a lost last call after a power
+    // cut is acceptable, a corrupted file is not (the write-ahead log keeps it consistent).
     db.exec("PRAGMA journal_mode=WAL");
+    db.exec("PRAGMA synchronous=NORMAL");
     db.exec("PRAGMA foreign_keys=ON");
     return db;
 }
