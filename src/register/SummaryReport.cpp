@@ -1,5 +1,6 @@
 #include "register/SummaryReport.h"
 
+#include "core/AnnualDemand.h"
 #include "core/FinanceSources.h"
 #include "db/Dataset.h"
 #include "db/Statement.h"
@@ -7,17 +8,6 @@
 
 namespace beneficiaries {
 namespace {
-
-// The yearly amount of one scheme line in the year of :YEAR (:LASTDATE is its 31 December):
-// the packages to the end of the year the scheme began in, the packages for twelve months, or
-// the remainder issued in the year the scheme closed, in this order.
-const QString kAnnualRule = QStringLiteral(
-    "CASE When (EXTRACT(YEAR FROM WREG_LS.DATEADDEDIT)=:YEAR and ((WREG_LS.TOPICAL='+') or (WREG_LS.DATE_E=:LASTDATE))) "
-    "then WREG_LS.KOLHALFYEAR "
-    "When (EXTRACT(YEAR FROM WREG_LS.DATEADDEDIT)<:YEAR and ((WREG_LS.TOPICAL='+') or (WREG_LS.DATE_E=:LASTDATE))) "
-    "then WREG_LS.KOLLSNEW "
-    "When (WREG_LS.DATE_E is not null and EXTRACT(YEAR FROM WREG_LS.DATE_E)=:YEAR and WREG_LS.TOPICAL='-') "
-    "then WREG_LS.KOLLAST else 0 end");
 
 const QString kPatientLevel = QStringLiteral(
     "(CASE When WREG_PEOPLE.LTYPE=1 then 'фед' when WREG_PEOPLE.LTYPE=7 then 'БСК' else 'рег' end) PLTYPE");
@@ -370,7 +360,7 @@ void buildComparativeDemand(const SummaryReportInput& input, const SqlCondition&
         sql.add(QStringLiteral(", SUM(%1) %2").arg(kept(QStringLiteral("WREG_LS.") + QLatin1String(column),
                                                           QStringLiteral("null")),
                                                      QLatin1String(column)));
-    sql.add(QStringLiteral(", SUM(%1) SUMREG").arg(kept(kAnnualRule, QStringLiteral("0"))));
+    sql.add(QStringLiteral(", SUM(%1) SUMREG").arg(kept(core::annualDemandCase(), QStringLiteral("0"))));
     sql.add(QStringLiteral(", SUM(%1) SHOWN").arg(kept(QStringLiteral("1"), QStringLiteral("0"))));
     sql.add(QStringLiteral(" from WREG_LS join WREG_PEOPLE on WREG_LS.IDP=WREG_PEOPLE.IDP"));
     if (!filter.text.isEmpty())
@@ -419,7 +409,7 @@ void buildInternationalNames(const SummaryReportInput& input, const SqlCondition
 {
     sql.add(QStringLiteral("SELECT SP_MNN.NAME_MNN NAME_MNN, count(distinct WREG_LS.IDP||WREG_PEOPLE.LPU_ID) COUNTPEOPLE, "
                            "sum((")
-            + kAnnualRule
+            + core::annualDemandCase()
             + QStringLiteral(")*REQLIST.CENA) SUMCENA from WREG_LS join WREG_PEOPLE on WREG_PEOPLE.IDP=WREG_LS.IDP "
                              "join SP_REQ on SP_REQ.ID=WREG_LS.IDLS and SP_REQ.DEL<>'+' "
                              "join SP_MNN on SP_REQ.C_MNN=SP_MNN.C_MNN and SP_MNN.DEL<>'+' "

@@ -22,4 +22,13 @@ QDateTime registerReportTime(const RequestRow& request, const QDateTime& now)
     return std::max(version, periodStart);
 }
 
+QDateTime registerChangeTime(const RequestRow& request, const QDateTime& lastApprovedSending)
+{
+    if (!lastApprovedSending.isValid())
+        return QDateTime(request.dateReq, QTime(0, 0));
+    if (!request.dateVer.isValid())
+        return lastApprovedSending;
+    return std::min(lastApprovedSending, QDateTime(request.dateVer, QTime(0, 0)));
+}
+
 }  // namespace requests

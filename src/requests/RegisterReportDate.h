@@ -12,4 +12,10 @@ struct RequestRow;
 // of the two.
 QDateTime registerReportTime(const RequestRow& request, const QDateTime& now);
 
+// Since when "Регистр изменений" counts the register's changes against a request: the latest
+// sending of the institution and source that the Department approved (`lastApprovedSending`,
+// invalid when none), but no later than the request's version date; the period start when
+// nothing was approved yet.
+QDateTime registerChangeTime(const RequestRow& request, const QDateTime& lastApprovedSending);
+
 }  // namespace requests

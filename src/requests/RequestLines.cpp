@@ -1,6 +1,8 @@
 #include "requests/RequestLines.h"
 
 #include "db/Statement.h"
+#include "requests/RegisterDemandQuery.h"
+#include "requests/RegisterReportDate.h"
 #include "requests/RequestLinesQuery.h"
 #include "requests/RequestNames.h"
 #include "requests/RequestRow.h"
@@ -75,9 +77,31 @@ LinesLoad RequestLines::load(const RequestRow* request, const LineFilter& filter
                                                       {QStringLiteral("FIRSTDATE"), QDate(year - 1, 1, 1)},
                                                       {QStringLiteral("LASTDATE"), QDate(year - 1, 12, 31)}}));
     }
+    loadRegisterFigures(*request, result.state);
     result.lines = m_query.open();
     result.open = true;
     return result;
+}
+
+// The register's demand of the request's year and what changed in the register since the
+// Department last approved a request of this institution and source.
+void RequestLines::loadRegisterFigures(const RequestRow& request, LinesState& state)
+{
+    const int year = request.dateReq.year();
+    const int source = request.ltype.toInt();
+    state.registerDemand = LineLookup(openLookup(registerDemandSql(), {{QStringLiteral("LPU"), m_institution},
+                                                                       {QStringLiteral("LTYPE"), source},
+                                                                       {QStringLiteral("YEAR"), year},
+                                                                       {QStringLiteral("LASTDATE"), QDate(year, 12, 31)}}));
+    const QVariant lastSending = openLookup(lastApprovedSendingSql(), {{QStringLiteral("LPU"), m_institution},
+                                                                       {QStringLiteral("LTYPE"), source}})
+                                     .value(0, 0);
+    state.registerChangeTime = registerChangeTime(request, lastSending.toDateTime());
+    state.registerChanges = LineLookup(openLookup(registerChangesSql(), {{QStringLiteral("LPU"), m_institution},
+                                                                         {QStringLiteral("LTYPE"), source},
+                                                                         {QStringLiteral("YEAR"), year},
+                                                                         {QStringLiteral("LASTDATE"), QDate(year, 12, 31)},
+                                                                         {QStringLiteral("TS"), state.registerChangeTime}}));
 }
 
 }  // namespace requests

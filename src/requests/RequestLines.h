@@ -23,6 +23,9 @@ struct LinesState {
     LineLookup earlier;  // SUMKO, SUMCENA
     LineLookup first;    // FIRSTKO, FIRSTCENA
     LineLookup release;  // CNTPEOPLE, SUMSPENT
+    LineLookup registerDemand;   // SUMKOL: "Регистр"
+    LineLookup registerChanges;  // SUMKOL: "Регистр изменений"
+    QDateTime registerChangeTime;  // since when the register's changes are counted
 };
 
 // The result of one line load.
@@ -56,6 +59,7 @@ public:
     void forgetAllowedNames() { m_namesList.clear(); }
 
 private:
+    void loadRegisterFigures(const RequestRow& request, LinesState& state);
     db::Dataset openLookup(const QString& sql, std::initializer_list<std::pair<QString, QVariant>> bindings);
 
     db::Database& m_database;

@@ -46,6 +46,10 @@ QVariant comparisonValue(const LinesState& state, qint64 reqId, const QString& f
         return state.release.value(reqId, QStringLiteral("CNTPEOPLE"));
     if (field == QLatin1String("ReleaseUp"))
         return state.release.value(reqId, QStringLiteral("SUMSPENT"));
+    if (field == QLatin1String("REG"))
+        return state.registerDemand.value(reqId, QStringLiteral("SUMKOL"));
+    if (field == QLatin1String("RegDiff"))
+        return state.registerChanges.value(reqId, QStringLiteral("SUMKOL"));
     return {};
 }
 
@@ -88,6 +92,11 @@ QVector<GridColumn> requestLinesColumns(std::shared_ptr<const core::grid::Lookup
     GridColumn files = column(QStringLiteral("FILES"), QStringLiteral("Файлы"));
     files.ellipsis = true;
     files.width = 50;
+    // The register's figures open the summary register on the lines behind them.
+    GridColumn registerChanges = summed(column(QStringLiteral("RegDiff"), QStringLiteral("Регистр изменений"), kPacks));
+    registerChanges.ellipsis = true;
+    GridColumn registerDemand = summed(column(QStringLiteral("REG"), QStringLiteral("Регистр"), kPacks));
+    registerDemand.ellipsis = true;
     QVector<GridColumn> columns{
         name,
         summed(column(QStringLiteral("KO"), QStringLiteral("Количество, уп."), kPacks)),
@@ -95,6 +104,8 @@ QVector<GridColumn> requestLinesColumns(std::shared_ptr<const core::grid::Lookup
         summed(column(QStringLiteral("CENA"), QStringLiteral("Цена, руб."), kMoney)),
         summed(column(QStringLiteral("SUMADD"), QStringLiteral("Сумма, руб."), kMoney)),
         files,
+        registerChanges,
+        registerDemand,
         column(QStringLiteral("ReleasePeople"), QStringLiteral("Обеспечено людей по льготе")),
         summed(column(QStringLiteral("ReleaseUp"), QStringLiteral("Отпущено из потребности"), QStringLiteral(",#0.00"))),
         column(QStringLiteral("GROUP_NAME"), QStringLiteral("Группа")),
@@ -107,7 +118,8 @@ QVector<GridColumn> requestLinesColumns(std::shared_ptr<const core::grid::Lookup
         // The comparison figures come from other statements: there is nothing to sort them by.
         if (c.field.startsWith(QLatin1String("SUM")) && c.field != QLatin1String("SUMADD"))
             c.titleButton = false;
-        if (c.field.startsWith(QLatin1String("FIRST")) || c.field.startsWith(QLatin1String("Release")))
+        if (c.field.startsWith(QLatin1String("FIRST")) || c.field.startsWith(QLatin1String("Release"))
+            || c.field == QLatin1String("REG") || c.field == QLatin1String("RegDiff"))
             c.titleButton = false;
     }
     return columns;

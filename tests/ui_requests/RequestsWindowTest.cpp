@@ -60,6 +60,7 @@ private slots:
     void cleanup();
     void administratorSeesTheInstitutionWithColoursAndVisas();
     void comparativeDemandOpensTheSummaryRegisterOnTheRequest();
+    void fillFromTheRegisterShowsTheRegisterBesideTheQuantities();
     void doctorSeesOwnRequestsAndTheLinesWithTotals();
     void linesFollowTheRequestOnlyAfterTheDelay();
     void filtersReloadTheLinesAtOnce();
@@ -303,15 +304,16 @@ void RequestsWindowTest::commandsNotBuiltYetSaySo()
     auto window = open("admin");
     QVERIFY(window->startUp());
     m_login->prompts().clear();
-    window->action(QStringLiteral("aCalcByReg"))->trigger();
+    // The exchange wires the approved request's load; the bare window does not have it.
+    window->action(QStringLiteral("aLoadAccepted"))->trigger();
     QCOMPARE(m_login->prompts().last().text,
-             QStringLiteral("Команда \"Заполнить заявку по регистру\" пока недоступна: она появится в следующей версии программы."));
+             QStringLiteral("Команда \"Загрузить утвержденную заявку\" пока недоступна: она появится в следующей версии программы."));
     bool ran = false;
-    window->setCommand(QStringLiteral("aCalcByReg"), [&ran] { ran = true; });
-    window->action(QStringLiteral("aCalcByReg"))->trigger();
+    window->setCommand(QStringLiteral("aLoadAccepted"), [&ran] { ran = true; });
+    window->action(QStringLiteral("aLoadAccepted"))->trigger();
     QVERIFY(ran);
-    window->setCommand(QStringLiteral("aCalcByReg"), [] { throw core::AppError(QStringLiteral("Отказано")); });
-    window->action(QStringLiteral("aCalcByReg"))->trigger();
+    window->setCommand(QStringLiteral("aLoadAccepted"), [] { throw core::AppError(QStringLiteral("Отказано")); });
+    window->action(QStringLiteral("aLoadAccepted"))->trigger();
     QCOMPARE(m_login->prompts().last().text, QStringLiteral("Отказано"));
     // The ellipsis of a line's file column is a command of its own.
     bool filesShown = false;
@@ -686,6 +688,68 @@ void RequestsWindowTest::comparativeDemandOpensTheSummaryRegisterOnTheRequest()
                              m_login->module().state().institutionName));
     QVERIFY(panelsHidden);
     QVERIFY(rows > 0);
+}
+
+void RequestsWindowTest::fillFromTheRegisterShowsTheRegisterBesideTheQuantities()
+{
+    auto window = open("admin");
+    QVERIFY(window->startUp());
+    QVERIFY(window->selectRequest(1));
+    window->reloadLines();
+    const ui::LinesGrid& lines = *window->linesView().linesGrid;
+    const core::grid::DatasetModel& model = lines.gridModel();
+    const int ko = columnOf(lines, QStringLiteral("KO"));
+    const int reg = columnOf(lines, QStringLiteral("REG"));
+    const int changes = columnOf(lines, QStringLiteral("RegDiff"));
+    QCOMPARE(model.headerData(reg, Qt::Horizontal).toString(), QStringLiteral("Регистр"));
+    QCOMPARE(model.headerData(changes, Qt::Horizontal).toString(), QStringLiteral("Регистр изменений"));
+
+    // The period's summary exists: the edit checks ask first, then the fill itself.
+    m_login->prompts().answer(core::PromptButton::Yes);
+    m_login->prompts().answer(core::PromptButton::Yes);
+    window->linesView().linesGrid->setCurrentRow(3);
+    const qint64 current = window->currentMedicineId();
+    window->action(QStringLiteral("aCalcByReg"))->trigger();
+    QCOMPARE(m_login->prompts().last().text, QStringLiteral("Заполнение окончено!"));
+    QVERIFY(m_login->prompts().allAnswersUsed());
+    QCOMPARE(window->currentMedicineId(), current);
+    QCOMPARE(window->statusBar()->currentMessage(), QString());
+
+    // Nothing was approved earlier in the period: every quantity is the register's figure.
+    int withDemand = 0;
+    int demandRow = -1;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const double demand = model.cellValue(row, reg).toDouble();
+        QCOMPARE(model.cellValue(row, ko).toDouble(), demand);
+        if (demand > 0) {
+            ++withDemand;
+            demandRow = row;
+        }
+    }
+    QVERIFY(withDemand > 0);
+    QCOMPARE(window->linesView().lineCount(), 18);
+
+    // The ellipsis of "Регистр" lists the medicine's lines at the date the request stands for.
+    window->linesView().linesGrid->setCurrentRow(demandRow);
+    QString title;
+    int rows = 0;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto* shown = qobject_cast<ui::RegisterReportWindow*>(QApplication::activeModalWidget());
+        if (!shown)
+            return;
+        poll.stop();
+        title = shown->title();
+        rows = shown->grid->gridModel().rowCount();
+        shown->reject();
+    });
+    poll.start(20);
+    emit window->linesView().linesGrid->ellipsisClicked(demandRow, reg);
+    QVERIFY2(title.contains(QStringLiteral(" на 01.01.2027, ")), qPrintable(title));
+    QVERIFY(rows > 0);
+    // Nothing in the register changed since the period began.
+    emit window->linesView().linesGrid->ellipsisClicked(demandRow, changes);
+    QCOMPARE(m_login->prompts().last().text, QStringLiteral("Не найдено схем лечения на заданные условия!"));
 }
 
 QTEST_MAIN(RequestsWindowTest)

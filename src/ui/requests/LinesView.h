@@ -74,6 +74,9 @@ public:
     // Makes the line of medicine `reqId` current, running a pending line load first; false
     // when the lines have no such medicine.
     bool selectMedicine(qint64 reqId);
+    // Since when "Регистр изменений" counts the register's changes; invalid while no lines are
+    // loaded.
+    QDateTime registerChangeTime() const { return m_state->registerChangeTime; }
     // A line load waits for the selection to settle.
     bool loadPending() const { return m_loadTimer.isActive(); }
     int loadDelayMs() const { return m_loadTimer.interval(); }

@@ -54,6 +54,9 @@ const QVector<MainCommand>& mainCommands()
         {"aUsers", QStringLiteral("Пользователи"), {}, {}},
         // The ellipsis of the lines' file column: the attachments of one medicine.
         {"aLineFiles", QStringLiteral("Прикреплённые файлы лекарственного средства"), {}, {}},
+        // The ellipses of the lines' register columns: the medicine's lines in the summary register.
+        {"aLineRegister", QStringLiteral("Схемы лечения лекарственного средства по регистру"), {}, {}},
+        {"aLineRegisterChanges", QStringLiteral("Изменения регистра по лекарственному средству"), {}, {}},
         {"aAbout", QStringLiteral("&О программе"), QStringLiteral("О программе|Вывод сведений о программе"), {}},
         {"aManual", QStringLiteral("Руководство"), QStringLiteral("Руководство|Открытие руководства пользователя"), {}},
     };

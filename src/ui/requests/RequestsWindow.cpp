@@ -29,6 +29,7 @@
 #include "ui/requests/LinesView.h"
 #include "ui/requests/MainCommands.h"
 #include "ui/requests/QtRequestDialogs.h"
+#include "ui/requests/RegisterDemandCommands.h"
 #include "ui/requests/SummaryCommands.h"
 #include "ui/requests/DepartmentsDialog.h"
 #include "ui/widgets/DataGrid.h"
@@ -108,8 +109,13 @@ RequestsWindow::RequestsWindow(core::DataModule& module, QWidget* parent)
     connect(m_requestGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &RequestsWindow::requestListChanged);
     connect(m_lines, &LinesView::linesLoaded, this, &RequestsWindow::linesLoaded);
     connect(m_lines->linesGrid, &DataGrid::ellipsisClicked, this, [this](int, int column) {
-        if (m_lines->linesGrid->gridModel().column(column).field == QLatin1String("FILES"))
+        const QString& field = m_lines->linesGrid->gridModel().column(column).field;
+        if (field == QLatin1String("FILES"))
             action(QStringLiteral("aLineFiles"))->trigger();
+        else if (field == QLatin1String("REG"))
+            action(QStringLiteral("aLineRegister"))->trigger();
+        else if (field == QLatin1String("RegDiff"))
+            action(QStringLiteral("aLineRegisterChanges"))->trigger();
     });
     auto* del = new QShortcut(QKeySequence(Qt::Key_Delete), m_requestGrid, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(del, &QShortcut::activated, this, [this] {
@@ -240,6 +246,11 @@ void RequestsWindow::connectCommands()
     m_commands.insert(QStringLiteral("aChangeBase"), [this] { changeDatabase(); });
     m_commands.insert(QStringLiteral("aOpenReg"), [this] { openRegister(); });
     m_commands.insert(QStringLiteral("aCompare"), [this] { compareWithRegister(); });
+    m_commands.insert(QStringLiteral("aCalcByReg"), [this] { ui::fillFromRegister(*this); });
+    m_commands.insert(QStringLiteral("aLineRegister"),
+                      [this] { ui::showMedicineRegister(*this, beneficiaries::SummaryKind::MedicineLines); });
+    m_commands.insert(QStringLiteral("aLineRegisterChanges"),
+                      [this] { ui::showMedicineRegister(*this, beneficiaries::SummaryKind::ChangedLines); });
     m_commands.insert(QStringLiteral("aPrint"), [this] { printList(); });
     m_commands.insert(QStringLiteral("aCommon"), [this] {
         m_lines->postEdit();
