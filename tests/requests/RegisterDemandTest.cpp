@@ -329,7 +329,12 @@ TEST_F(RegisterFillTest, FailureOnTheWayLeavesTheOldQuantities)
         "if (new.REQID = 6 and new.KO <> 0) then exception E_REFUSED; end"));
     const qint64 journal = count(QStringLiteral("select count(*) from JOURNAL"));
 
-    EXPECT_ANY_THROW(requests::RegisterFill(context()).write(request(id)));
+    try {
+        requests::RegisterFill(context()).write(request(id));
+        ADD_FAILURE() << "the refused quantity went through";
+    } catch (const std::exception& error) {
+        EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QStringLiteral("refused"))) << error.what();
+    }
     EXPECT_DOUBLE_EQ(quantity(id, kFirst).toDouble(), 4.0);
     EXPECT_DOUBLE_EQ(quantity(id, kSecond).toDouble(), 1.0);
     EXPECT_DOUBLE_EQ(quantity(id, kThird).toDouble(), 9.0);
