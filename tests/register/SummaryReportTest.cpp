@@ -3,6 +3,7 @@
 #include "core/AppError.h"
 #include "db/Dataset.h"
 #include "db/Statement.h"
+#include "requests/RegisterDemandQuery.h"
 #include "support/CaseName.h"
 #include "support/QStringPrinter.h"
 #include "support/RegisterSeed.h"
@@ -276,13 +277,7 @@ TEST_F(SummaryReportTest, ComparativeDemandAgreesWithTheRequestsRegisterColumnSa
     addLine(database, {3, 2, 600, QDate(kYear - 1, 5, 1), QDate(kYear, 6, 30), "-"});
     commit();
     const auto registerColumn = [&database] {
-        db::Statement statement(database, QStringLiteral(
-            "select IDLS as REQID, SUM(CASE When (EXTRACT(YEAR FROM DATEADDEDIT)=:YEAR and ((WREG_LS.topical='+') or "
-            "(WREG_LS.DATE_E=:LASTDATE))) then KOLHALFYEAR When (EXTRACT(YEAR FROM DATEADDEDIT)<:YEAR and "
-            "((WREG_LS.topical='+') or (WREG_LS.DATE_E=:LASTDATE))) then KOLLSNEW When (DATE_E is not null and "
-            "EXTRACT(YEAR FROM DATE_E)=:YEAR and WREG_LS.topical='-') then KOLLAST else 0 end) SUMKOL from WREG_LS "
-            "left join WREG_PEOPLE on WREG_LS.IDP=WREG_PEOPLE.IDP and WREG_PEOPLE.LPU_ID=:LPU where WREG_LS.LTYPE=:LTYPE "
-            "and WREG_LS.DEL<>'+' and WREG_PEOPLE.DEL<>'+' group by WREG_LS.IDLS"));
+        db::Statement statement(database, requests::registerDemandSql());
         statement.bind({{QStringLiteral("YEAR"), kYear}, {QStringLiteral("LASTDATE"), QDate(kYear, 12, 31)},
                         {QStringLiteral("LPU"), QStringLiteral("L1")}, {QStringLiteral("LTYPE"), 1}});
         return valueFor(statement.open(), QStringLiteral("REQID"), 600, QStringLiteral("SUMKOL"));

@@ -720,7 +720,8 @@ void RequestsWindowTest::fillFromTheRegisterShowsTheRegisterBesideTheQuantities(
     int demandRow = -1;
     for (int row = 0; row < model.rowCount(); ++row) {
         const double demand = model.cellValue(row, reg).toDouble();
-        QCOMPARE(model.cellValue(row, ko).toDouble(), demand);
+        // The lines statement reads the quantity as a single-precision float.
+        QVERIFY2(qAbs(model.cellValue(row, ko).toDouble() - demand) < 0.001, qPrintable(QString::number(demand)));
         if (demand > 0) {
             ++withDemand;
             demandRow = row;
