@@ -37,4 +37,31 @@ QVector<DiagnosisCodeItem> parseDiagnosisCodes(const QString& codes)
     return items;
 }
 
+SqlCondition diagnosisCodeCondition(const QString& column, const QString& codes, const QString& prefix)
+{
+    SqlCondition condition;
+    QStringList terms;
+    int n = 0;
+    for (const DiagnosisCodeItem& item : parseDiagnosisCodes(codes)) {
+        ++n;
+        const QString low = QStringLiteral("%1_%2_L").arg(prefix).arg(n);
+        const QString lowLength = low + QStringLiteral("N");
+        condition.bindings.append({low, item.low});
+        condition.bindings.append({lowLength, static_cast<int>(item.low.size())});
+        if (!item.isRange()) {
+            terms << QStringLiteral("(substring(%1 from 1 for cast(:%2 as integer))=:%3)").arg(column, lowLength, low);
+            continue;
+        }
+        const QString high = QStringLiteral("%1_%2_H").arg(prefix).arg(n);
+        const QString highLength = high + QStringLiteral("N");
+        condition.bindings.append({high, item.high});
+        condition.bindings.append({highLength, static_cast<int>(item.high.size())});
+        terms << QStringLiteral("(substring(%1 from 1 for cast(:%2 as integer))>=:%3 and "
+                                "substring(%1 from 1 for cast(:%4 as integer))<=:%5)")
+                     .arg(column, lowLength, low, highLength, high);
+    }
+    condition.text = terms.join(QStringLiteral(" or "));
+    return condition;
+}
+
 }  // namespace beneficiaries

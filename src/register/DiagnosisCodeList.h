@@ -1,5 +1,7 @@
 #pragma once
 
+#include "register/SqlCondition.h"
+
 #include <QString>
 #include <QVector>
 
@@ -20,5 +22,10 @@ struct DiagnosisCodeItem {
 // such codes joined by "-". A list of any other form is refused with core::AppError naming it,
 // so that no condition is ever built from it.
 QVector<DiagnosisCodeItem> parseDiagnosisCodes(const QString& codes);
+
+// The condition that a diagnosis column begins with one of the list's codes: a prefix as long as
+// each code equal to it, or between the two ends of a range. The codes are checked as above and
+// bound as parameters named after `prefix`, never written into the text.
+SqlCondition diagnosisCodeCondition(const QString& column, const QString& codes, const QString& prefix);
 
 }  // namespace beneficiaries

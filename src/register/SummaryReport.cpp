@@ -84,34 +84,6 @@ QString endCondition(const SummaryReportInput& input, const QString& table, cons
     return QStringLiteral(" and ((%1.%2 is NULL) or (%1.%2>=:DATE_REP))").arg(table, endColumn);
 }
 
-// The diagnosis of `column` in the code list: a prefix as long as each code equal to it, or
-// between the two ends of a range. Codes are checked and bound, never written into the text.
-SqlCondition codeListCondition(const QString& column, const QString& codes, const QString& prefix)
-{
-    SqlCondition condition;
-    QStringList terms;
-    int n = 0;
-    for (const DiagnosisCodeItem& item : parseDiagnosisCodes(codes)) {
-        ++n;
-        const QString low = QStringLiteral("%1_%2_L").arg(prefix).arg(n);
-        const QString lowLength = low + QStringLiteral("N");
-        condition.bindings.append({low, item.low});
-        condition.bindings.append({lowLength, static_cast<int>(item.low.size())});
-        if (!item.isRange()) {
-            terms << QStringLiteral("(substring(%1 from 1 for cast(:%2 as integer))=:%3)").arg(column, lowLength, low);
-            continue;
-        }
-        const QString high = QStringLiteral("%1_%2_H").arg(prefix).arg(n);
-        const QString highLength = high + QStringLiteral("N");
-        condition.bindings.append({high, item.high});
-        condition.bindings.append({highLength, static_cast<int>(item.high.size())});
-        terms << QStringLiteral("(substring(%1 from 1 for cast(:%2 as integer))>=:%3 and "
-                                "substring(%1 from 1 for cast(:%4 as integer))<=:%5)")
-                     .arg(column, lowLength, low, highLength, high);
-    }
-    condition.text = terms.join(QStringLiteral(" or "));
-    return condition;
-}
 
 // The disease group of WREG_PEOPLEREG.MKB: the first group whose code list holds it. Without
 // any group every record falls in one group "—".
@@ -126,7 +98,7 @@ SqlCondition diseaseGroupCase(const QVector<DiseaseGroup>& groups)
     int n = 0;
     for (const DiseaseGroup& group : groups) {
         ++n;
-        const SqlCondition codes = codeListCondition(QStringLiteral("WREG_PEOPLEREG.MKB"), group.codes,
+        const SqlCondition codes = diagnosisCodeCondition(QStringLiteral("WREG_PEOPLEREG.MKB"), group.codes,
                                                      QStringLiteral("GR%1").arg(n));
         const QString name = QStringLiteral("GR%1_NAME").arg(n);
         result.text += QStringLiteral(" When (%1) then cast(:%2 as varchar(255))").arg(codes.text, name);
@@ -145,13 +117,13 @@ void addDiagnosisFilter(const SummaryReportInput& input, const QString& table, S
     if (table == QLatin1String("WREG_PEOPLECATL") || table == QLatin1String("WREG_PEOPLEREG")) {
         const QString column = table + (table == QLatin1String("WREG_PEOPLECATL") ? QStringLiteral(".DSKOD")
                                                                                   : QStringLiteral(".MKB"));
-        const SqlCondition codes = codeListCondition(column, input.diagnosisCodes, QStringLiteral("DS"));
+        const SqlCondition codes = diagnosisCodeCondition(column, input.diagnosisCodes, QStringLiteral("DS"));
         filter.text += QStringLiteral(" and (") + codes.text + u')';
         filter.bindings += codes.bindings;
         return;
     }
     // A register record of the same person, register and source, live and not ended before today.
-    const SqlCondition codes = codeListCondition(QStringLiteral("FPR.MKB"), input.diagnosisCodes, QStringLiteral("DS"));
+    const SqlCondition codes = diagnosisCodeCondition(QStringLiteral("FPR.MKB"), input.diagnosisCodes, QStringLiteral("DS"));
     filter.text += QStringLiteral(" and Exists(Select FPR.IDPREG from WREG_PEOPLEREG FPR where FPR.IDP=%1.IDP and "
                                   "FPR.IDREG=%1.IDREG AND FPR.LTYPE=%1.LTYPE and (")
                        .arg(table)

@@ -1,0 +1,153 @@
+#include "register/MonitoringLoad.h"
+
+#include "core/AppError.h"
+#include "core/RunState.h"
+#include "db/Database.h"
+#include "db/Dataset.h"
+#include "db/Statement.h"
+#include "register/DiagnosisCodeList.h"
+#include "register/PeriodMonths.h"
+#include "register/PersonLookup.h"
+#include "register/PrescriptionMerge.h"
+#include "register/SqlCondition.h"
+
+namespace beneficiaries {
+namespace {
+
+// One row per patient, medicine, diagnosis and source: the packages prescribed in the period and
+// the first prescription's date. Deleted and annulled prescriptions, those of category 901 or
+// without a medicine, and patients without an insurance number are left out.
+const QString kPrescriptionsHead = QStringLiteral(
+    "select min(DATE_VR) DATE_MIN, reqid, SS, FAM, IM, OT, DR, W, Adres, SUM(KV_ALL) KO, DS, ltype, "
+    "sp_req.name reqidname, sp_REQ.c_mnn c_mnn from recept "
+    "left join people on people.id=recept.peopleid and people.c_ogrn=recept.peopleogrn and people.nodeid=recept.peoplenode "
+    "left join sp_req on sp_req.id=reqid "
+    "where SS<>'000-000-000 00' and people.del<>'+' and recept.del<>'+' and recept.annul<>'+' and reqid>0 "
+    "and (date_vr>=:date_b) and (date_vr<=:date_e) and ");
+const QString kPrescriptionsTail = QStringLiteral(
+    " and c_katl<>'901' and recept.c_ogrn=:c_ogrn "
+    "group by reqid, SS, DS, ltype, FAM, IM, OT, DR, W, Adres, SP_REQ.NAME, SP_REQ.C_MNN");
+
+SqlCondition prescriptionsStatement(const MonitoringLoadFilter& filter)
+{
+    SqlCondition statement;
+    statement.text = kPrescriptionsHead;
+    if (filter.source == 0) {
+        statement.text += QStringLiteral("ltype in (1,2)");
+    } else {
+        statement.text += QStringLiteral("ltype=:LTYPE");
+        statement.bindings.append({QStringLiteral("LTYPE"), filter.source});
+    }
+    if (!filter.doctorCode.isEmpty()) {
+        statement.text += QStringLiteral(" and pcod=:PCOD");
+        statement.bindings.append({QStringLiteral("PCOD"), filter.doctorCode});
+    }
+    if (!filter.diagnosisCodes.isEmpty()) {
+        const SqlCondition codes = diagnosisCodeCondition(QStringLiteral("DS"), filter.diagnosisCodes, QStringLiteral("DS"));
+        statement.text += QStringLiteral(" and (") + codes.text + u')';
+        statement.bindings += codes.bindings;
+    }
+    statement.text += kPrescriptionsTail;
+    return statement;
+}
+
+QString trimmedText(const db::Dataset& rows, int row, const char* field)
+{
+    return rows.value(row, QString::fromLatin1(field)).toString().trimmed();
+}
+
+PrescribedRow prescribedRow(const db::Dataset& rows, int row)
+{
+    PrescribedRow result;
+    result.firstDate = rows.value(row, QStringLiteral("DATE_MIN")).toDate();
+    result.medicine = rows.value(row, QStringLiteral("REQID")).toLongLong();
+    result.medicineName = trimmedText(rows, row, "REQIDNAME");
+    result.mnn = trimmedText(rows, row, "C_MNN");
+    result.snils = trimmedText(rows, row, "SS");
+    // Names are kept upper-cased, as the cards keep them, so that a second load finds them.
+    result.surname = PersonLookup::normalizedName(trimmedText(rows, row, "FAM"));
+    result.name = PersonLookup::normalizedName(trimmedText(rows, row, "IM"));
+    result.patronymic = PersonLookup::normalizedName(trimmedText(rows, row, "OT"));
+    result.birthDate = rows.value(row, QStringLiteral("DR")).toDate();
+    result.sex = trimmedText(rows, row, "W");
+    result.address = trimmedText(rows, row, "ADRES");
+    const QVariant packs = rows.value(row, QStringLiteral("KO"));
+    result.packs = packs.canConvert<db::Numeric>() ? packs.value<db::Numeric>() : db::Numeric::fromDouble(packs.toDouble(), 3);
+    result.diagnosis = trimmedText(rows, row, "DS");
+    result.source = rows.value(row, QStringLiteral("LTYPE")).toInt();
+    return result;
+}
+
+}  // namespace
+
+MonitoringLoad::MonitoringLoad(db::Database& database, const core::RunState& state) : m_database(database), m_state(state)
+{
+}
+
+QString MonitoringLoad::institutionOgrn()
+{
+    db::Statement statement(m_database, QStringLiteral("select C_OGRN from SP_REQLPU where ID=:LPU"));
+    return statement.bind(QStringLiteral("LPU"), m_state.institutionId).scalar().toString().trimmed();
+}
+
+QVector<MonitoringDoctor> MonitoringLoad::doctors(const QDate& from, const QDate& to)
+{
+    db::Statement statement(m_database, QStringLiteral(
+        "select PCOD, FAM_V, IM_V, OT_V, D_JOB from S_V where C_OGRN=:C_OGRN and DEL<>'+' and (DATE_B<=:DATE_E_REP) "
+        "and ((DATE_E is null) or (DATE_E>=:DATE_B_REP)) order by FAM_V, IM_V, OT_V"));
+    const db::Dataset rows = statement
+                                 .bind({{QStringLiteral("C_OGRN"), institutionOgrn()},
+                                        {QStringLiteral("DATE_B_REP"), from},
+                                        {QStringLiteral("DATE_E_REP"), to}})
+                                 .open();
+    QVector<MonitoringDoctor> doctors;
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        auto text = [&rows, row](int column) { return rows.value(row, column).toString().trimmed(); };
+        doctors.append({text(0), text(1) + u' ' + text(2) + u' ' + text(3) + QStringLiteral(", ") + text(4)});
+    }
+    return doctors;
+}
+
+int MonitoringLoad::run(const MonitoringLoadFilter& filter, const MonitoringLoadProgress& progress)
+{
+    const double months = periodMonths(filter.from, filter.to);
+    if (months <= 0.0)
+        throw core::AppError(QStringLiteral(
+            "Период выписки рецептов должен быть не короче двух дней: по нему рассчитывается среднемесячное количество "
+            "упаковок. Укажите более длинный период."));
+    const SqlCondition sql = prescriptionsStatement(filter);
+    db::Statement statement(m_database, sql.text);
+    for (const auto& [name, value] : sql.bindings)
+        statement.bind(name, value);
+    statement.bind({{QStringLiteral("c_ogrn"), institutionOgrn()},
+                    {QStringLiteral("date_b"), filter.from},
+                    {QStringLiteral("date_e"), filter.to}});
+    const db::Dataset rows = statement.open();
+    if (rows.isEmpty())
+        return 0;
+    // Each load that finds prescriptions starts from the saved register: an earlier load that
+    // was neither saved nor cancelled is dropped first.
+    discard();
+    if (progress.started)
+        progress.started(rows.rowCount());
+    PrescriptionMerge merge(m_database, m_state, months, progress.logged);
+    int added = 0;
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        added += merge.merge(prescribedRow(rows, row));
+        if (progress.advanced)
+            progress.advanced(row + 1);
+    }
+    return added;
+}
+
+void MonitoringLoad::save()
+{
+    m_database.transaction().commitRetaining();
+}
+
+void MonitoringLoad::discard()
+{
+    m_database.transaction().rollbackRetaining();
+}
+
+}  // namespace beneficiaries
