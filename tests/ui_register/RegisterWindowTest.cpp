@@ -203,8 +203,7 @@ void RegisterWindowTest::laterCommandsSayTheyAreNotAvailable()
     QVERIFY(window);
     window->details().loadNow();
     testsupport::ScriptedPrompts& prompts = m_login->prompts();
-    for (const auto& [name, caption] : {std::pair{"aLoadQuendal", "Загрузка данных из \"Quendal\""},
-                                        std::pair{"aColumns", "Столбцы..."},
+    for (const auto& [name, caption] : {std::pair{"aColumns", "Столбцы..."},
                                         std::pair{"aUploadReg", "Выгрузить регистр в Департамент"}}) {
         prompts.clear();
         QVERIFY2(window->action(QString::fromLatin1(name))->isEnabled(), name);

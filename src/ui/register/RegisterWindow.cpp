@@ -22,12 +22,14 @@
 #include "ui/files/ReferenceExportDialog.h"
 #include "ui/widgets/ListPrintDialog.h"
 #include "ui/register/CategoryDialog.h"
+#include "ui/register/MonitoringLoadDialog.h"
 #include "ui/register/PersonCardDialog.h"
 #include "ui/register/PersonDetailsPanel.h"
 #include "ui/register/StandardReportsDialog.h"
 #include "ui/register/PresenceDialog.h"
 #include "ui/register/RegisterChoiceDialog.h"
 #include "ui/register/RegisterCommands.h"
+#include "ui/register/RegisterDataCheckWindow.h"
 #include "ui/register/RegisterFilterPanel.h"
 #include "ui/register/RegisterReportWindow.h"
 #include "ui/register/SchemeDialog.h"
@@ -292,6 +294,7 @@ void RegisterWindow::connectCommands()
                       [this] { statusBar()->setVisible(action(QStringLiteral("aStatusBar"))->isChecked()); });
     m_commands.insert(QStringLiteral("aNotLoadSprav"), [this] { toggleReferenceUpdates(); });
     m_commands.insert(QStringLiteral("aControlReg"), [this] { askControl(); });
+    m_commands.insert(QStringLiteral("aLoadQuendal"), [this] { loadMonitoring(); });
     m_commands.insert(QStringLiteral("aPodr"), [this] {
         DepartmentsDialog::execute(m_module, this);
         m_module.reopenReferences();
@@ -793,7 +796,20 @@ void RegisterWindow::openManual()
 void RegisterWindow::askControl()
 {
     if (m_module.prompts().askYesNo(QStringLiteral("Выполнить проверку данных регистра?"), core::PromptButton::Yes))
-        notAvailable(QStringLiteral("aControlReg"));
+        RegisterDataCheckWindow::execute(m_module, this);
+}
+
+// A saved load has added persons, presences and schemes: the references, the filter's medicines
+// and every list are read again.
+void RegisterWindow::loadMonitoring()
+{
+    if (!MonitoringLoadDialog::execute(m_module, this))
+        return;
+    m_module.reopenReferences();
+    m_filter->rebuildMedicines(m_module.database(), m_module.state().institutionId, sourceKey());
+    reopenPersons();
+    m_details->loadNow();
+    m_module.prompts().info(QStringLiteral("Загрузка окончена."));
 }
 
 void RegisterWindow::printList()

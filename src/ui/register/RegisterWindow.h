@@ -125,6 +125,7 @@ private:
     void openManual();
     void changeDatabase();
     void askControl();
+    void loadMonitoring();
     void printList();
     std::optional<QString> choosePensionFundPerson();
 
