@@ -2,6 +2,7 @@
 // driven offscreen against the small register: a saved load shows its person and scheme in the
 // window, a cancelled one leaves nothing, and the check lists its rows and prints them to RTF.
 
+#include "db/Statement.h"
 #include "register/RegisterDataCheck.h"
 #include "support/LoggedInModule.h"
 #include "support/RegisterSeed.h"
@@ -35,6 +36,7 @@ private slots:
     void cleanup();
     void savedLoadAppearsInTheRegisterWindow();
     void cancelledLoadLeavesNothing();
+    void demoLoadAddsPersonsTheWindowShows();
     void dataCheckListsAndPrintsItsRows();
 
 private:
@@ -121,6 +123,33 @@ void RegisterLoadAndCheckTest::cancelledLoadLeavesNothing()
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QCOMPARE(count("WREG_PEOPLE"), persons);
     QCOMPARE(count("WREG_LS"), schemes);
+}
+
+// The demo institution's prescriptions include patients whom only the monitoring program knows:
+// a load with the dialog's preset period adds them, and the register window lists them with
+// their schemes.
+void RegisterLoadAndCheckTest::demoLoadAddsPersonsTheWindowShows()
+{
+    testsupport::TestDatabase demo(testsupport::TestDatabase::Kind::Demo);
+    testsupport::LoggedInModule login(demo.path(), QStringLiteral("admin"), QStringLiteral("admin"));
+    db::Database& database = login.module().database();
+    const qint64 lastKnown = registerseed::scalar(database, QStringLiteral("select max(IDP) from WREG_PEOPLE")).toLongLong();
+    {
+        ui::MonitoringLoadDialog dialog(login.module());
+        QVERIFY(dialog.load() > 0);
+        dialog.saveButton->click();
+    }
+    const db::Dataset added = db::Statement(database, QStringLiteral("select IDP, LTYPE from WREG_PEOPLE where IDP>:IDP order by IDP"))
+                                  .bind(QStringLiteral("IDP"), lastKnown)
+                                  .open();
+    QVERIFY(added.rowCount() > 0);
+    ui::RegisterWindow window(login.module());
+    QVERIFY(window.startUp());
+    QVERIFY(window.sourceList().setKey(added.value(0, 1)));
+    QVERIFY(window.selectPerson(added.value(0, 0).toLongLong()));
+    window.details().loadNow();
+    QVERIFY(window.details().schemesGrid->model()->rowCount() > 0);
+    QVERIFY(window.details().presencesGrid->model()->rowCount() > 0);
 }
 
 void RegisterLoadAndCheckTest::dataCheckListsAndPrintsItsRows()

@@ -504,6 +504,56 @@ void DemoSeeder::seedMonitoringData()
             progress("prescriptions", row + 1, persons.rowCount());
         }
     }
+    seedMonitoringOnlyPatients(id + 1);
+}
+
+// Patients whom only the monitoring program knows, written the way it writes names (not
+// upper-cased), with federal and regional prescriptions of the last months: loading the
+// prescriptions into the register adds them with their presences and schemes. They draw on a
+// random sequence of their own, so the rest of the demo stays as it was.
+void DemoSeeder::seedMonitoringOnlyPatients(int firstId)
+{
+    std::mt19937 random(20261213);
+    auto pick = [&random](int size) { return std::uniform_int_distribution<int>(0, size - 1)(random); };
+    const QString ogrn = institution().ogrn;
+    const int firstPerson = Statement(m_database, QStringLiteral("select max(ID) from PEOPLE")).scalar().toInt() + 1;
+    Statement people(m_database, QStringLiteral(
+        "insert into PEOPLE (ID, C_OGRN, NODEID, FAM, IM, OT, DR, W, ADRES, SS, DEL) "
+        "values (:ID, :OGRN, 1, :FAM, :IM, :OT, :DR, :W, :ADR, :SS, '-')"));
+    Statement recept(m_database, QStringLiteral(
+        "insert into RECEPT (ID, PEOPLEID, PEOPLEOGRN, PEOPLENODE, REQID, C_OGRN, PCOD, C_KATL, DS, LTYPE, DATE_VR, SN_R, "
+        "KV_ALL, KV_UP, ANNUL, DEL) values (:ID, :PID, :OGRN, 1, :REQID, :OGRN, :PCOD, :KATL, :DS, :LTYPE, :DATE, :SN, :KV, 0, "
+        "'-', '-')"));
+    const int patients = 20 * m_options.scale;
+    const QDate today = QDate::currentDate();
+    int id = firstId;
+    for (int i = 0; i < patients; ++i) {
+        const bool male = i % 2 == 0;
+        const QString surname = kMaleSurnames[pick(static_cast<int>(kMaleSurnames.size()))] + (male ? QString() : QStringLiteral("А"));
+        const QString name = male ? kMaleNames[pick(8)] : kFemaleNames[pick(8)];
+        const QString father = QString(kFatherNames[pick(6)]).replace(QStringLiteral("ИЧ"), male ? QStringLiteral("ИЧ") : QStringLiteral("НА"));
+        auto titleCase = [](const QString& word) { return word.left(1) + word.mid(1).toLower(); };
+        people.bind({{QStringLiteral("ID"), firstPerson + i}, {QStringLiteral("OGRN"), ogrn},
+                     {QStringLiteral("FAM"), titleCase(surname)}, {QStringLiteral("IM"), titleCase(name)},
+                     {QStringLiteral("OT"), titleCase(father)}, {QStringLiteral("DR"), QDate(1940, 1, 1).addDays(pick(365 * 60))},
+                     {QStringLiteral("W"), male ? QStringLiteral("М") : QStringLiteral("Ж")},
+                     {QStringLiteral("ADR"), QStringLiteral("%1, д. %2").arg(kStreets[pick(5)]).arg(pick(90) + 1)},
+                     {QStringLiteral("SS"), makeSnils(random)}})
+            .execute();
+        const int ltype = 1 + pick(2);
+        for (int k = 0; k < 2; ++k, ++id) {
+            recept.bind({{QStringLiteral("ID"), id}, {QStringLiteral("PID"), firstPerson + i}, {QStringLiteral("OGRN"), ogrn},
+                         {QStringLiteral("REQID"), m_medicineIds[pick(static_cast<int>(m_medicineIds.size()))]},
+                         {QStringLiteral("PCOD"), QStringLiteral("V%1").arg(1 + pick(5), 3, 10, QLatin1Char('0'))},
+                         {QStringLiteral("KATL"), QString::fromUtf8(kCategories[ltype == 1 ? pick(6) : 6 + pick(5)].code)},
+                         {QStringLiteral("DS"), QString::fromUtf8(kDiagnoses[pick(std::size(kDiagnoses))].code)},
+                         {QStringLiteral("LTYPE"), ltype}, {QStringLiteral("DATE"), today.addDays(-1 - pick(150))},
+                         {QStringLiteral("SN"), QStringLiteral("ДЕМО %1").arg(id, 8, 10, QLatin1Char('0'))},
+                         {QStringLiteral("KV"), 1 + pick(3)}})
+                .execute();
+        }
+    }
+    m_database.transaction().commitRetaining();
 }
 
 }  // namespace admin

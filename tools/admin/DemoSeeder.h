@@ -46,6 +46,7 @@ private:
     void seedRegisterReferences();
     void seedRegister();
     void seedMonitoringData();
+    void seedMonitoringOnlyPatients(int firstId);
     void seedRegisterStates();
 
     int medicinesPerList() const;
