@@ -51,30 +51,50 @@ SqlCondition prescriptionsStatement(const MonitoringLoadFilter& filter)
     return statement;
 }
 
-QString trimmedText(const db::Dataset& rows, int row, const char* field)
-{
-    return rows.value(row, QString::fromLatin1(field)).toString().trimmed();
-}
+// The columns of the prescriptions' rows, looked up once for the whole load.
+struct PrescriptionColumns {
+    explicit PrescriptionColumns(const db::Dataset& rows)
+        : firstDate(rows.requireField(QStringLiteral("DATE_MIN"))),
+          medicine(rows.requireField(QStringLiteral("REQID"))),
+          medicineName(rows.requireField(QStringLiteral("REQIDNAME"))),
+          mnn(rows.requireField(QStringLiteral("C_MNN"))),
+          snils(rows.requireField(QStringLiteral("SS"))),
+          surname(rows.requireField(QStringLiteral("FAM"))),
+          name(rows.requireField(QStringLiteral("IM"))),
+          patronymic(rows.requireField(QStringLiteral("OT"))),
+          birthDate(rows.requireField(QStringLiteral("DR"))),
+          sex(rows.requireField(QStringLiteral("W"))),
+          address(rows.requireField(QStringLiteral("ADRES"))),
+          packs(rows.requireField(QStringLiteral("KO"))),
+          diagnosis(rows.requireField(QStringLiteral("DS"))),
+          source(rows.requireField(QStringLiteral("LTYPE")))
+    {
+    }
 
-PrescribedRow prescribedRow(const db::Dataset& rows, int row)
+    int firstDate, medicine, medicineName, mnn, snils, surname, name, patronymic, birthDate, sex, address, packs, diagnosis,
+        source;
+};
+
+PrescribedRow prescribedRow(const db::Dataset& rows, const PrescriptionColumns& columns, int row)
 {
+    auto text = [&rows, row](int column) { return rows.value(row, column).toString().trimmed(); };
     PrescribedRow result;
-    result.firstDate = rows.value(row, QStringLiteral("DATE_MIN")).toDate();
-    result.medicine = rows.value(row, QStringLiteral("REQID")).toLongLong();
-    result.medicineName = trimmedText(rows, row, "REQIDNAME");
-    result.mnn = trimmedText(rows, row, "C_MNN");
-    result.snils = trimmedText(rows, row, "SS");
+    result.firstDate = rows.value(row, columns.firstDate).toDate();
+    result.medicine = rows.value(row, columns.medicine).toLongLong();
+    result.medicineName = text(columns.medicineName);
+    result.mnn = text(columns.mnn);
+    result.snils = text(columns.snils);
     // Names are kept upper-cased, as the cards keep them, so that a second load finds them.
-    result.surname = PersonLookup::normalizedName(trimmedText(rows, row, "FAM"));
-    result.name = PersonLookup::normalizedName(trimmedText(rows, row, "IM"));
-    result.patronymic = PersonLookup::normalizedName(trimmedText(rows, row, "OT"));
-    result.birthDate = rows.value(row, QStringLiteral("DR")).toDate();
-    result.sex = trimmedText(rows, row, "W");
-    result.address = trimmedText(rows, row, "ADRES");
-    const QVariant packs = rows.value(row, QStringLiteral("KO"));
+    result.surname = PersonLookup::normalizedName(text(columns.surname));
+    result.name = PersonLookup::normalizedName(text(columns.name));
+    result.patronymic = PersonLookup::normalizedName(text(columns.patronymic));
+    result.birthDate = rows.value(row, columns.birthDate).toDate();
+    result.sex = text(columns.sex);
+    result.address = text(columns.address);
+    const QVariant& packs = rows.value(row, columns.packs);
     result.packs = packs.canConvert<db::Numeric>() ? packs.value<db::Numeric>() : db::Numeric::fromDouble(packs.toDouble(), 3);
-    result.diagnosis = trimmedText(rows, row, "DS");
-    result.source = rows.value(row, QStringLiteral("LTYPE")).toInt();
+    result.diagnosis = text(columns.diagnosis);
+    result.source = rows.value(row, columns.source).toInt();
     return result;
 }
 
@@ -131,12 +151,14 @@ int MonitoringLoad::run(const MonitoringLoadFilter& filter, const MonitoringLoad
     if (progress.started)
         progress.started(rows.rowCount());
     PrescriptionMerge merge(m_database, m_state, months, progress.logged);
+    const PrescriptionColumns columns(rows);
     int added = 0;
     for (int row = 0; row < rows.rowCount(); ++row) {
-        added += merge.merge(prescribedRow(rows, row));
+        added += merge.merge(prescribedRow(rows, columns, row));
         if (progress.advanced)
             progress.advanced(row + 1);
     }
+    merge.finish();
     return added;
 }
 

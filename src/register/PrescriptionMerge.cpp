@@ -10,11 +10,12 @@ const QString kInsertPerson = QStringLiteral(
     "insert into WREG_PEOPLE (IDP, FAM, IM, OT, W, DR, ADRESS, SS, LPU_ID, USERID, LTYPE) "
     "values (:IDP, :FAM, :IM, :OT, :W, :DR, :ADRESS, :SS, :LPU_ID, :USERID, :LTYPE)");
 const QString kUpdatePerson = QStringLiteral("update WREG_PEOPLE set W=:W, LTYPE=:LTYPE where IDP=:IDP");
-// A line of the same international name, deleted or closed ones included, means the patient's
-// scheme was already decided on: the load adds none. A medicine without a name matches nothing.
-const QString kFindScheme = QStringLiteral(
-    "select first 1 WREG_LS.IDL from WREG_LS join SP_REQ on SP_REQ.ID=WREG_LS.IDLS "
-    "where WREG_LS.IDP=:IDP and SP_REQ.C_MNN=:C_MNN");
+// The international names of a person's schemes. A line of the row's name, deleted or closed
+// ones included, means the patient's scheme was already decided on: the load adds none. A
+// medicine without a name matches nothing.
+const QString kFindSchemes = QStringLiteral(
+    "select SP_REQ.C_MNN from WREG_LS join SP_REQ on SP_REQ.ID=WREG_LS.IDLS "
+    "where WREG_LS.IDP=:IDP and SP_REQ.C_MNN is not null");
 // A federal prescription goes with any current presence in register 7, a regional one with a
 // current presence whose diagnosis begins with the same three characters.
 const QString kFindPresence = QStringLiteral(
@@ -27,6 +28,23 @@ const QString kInsertPresence = QStringLiteral(
 const QString kInsertScheme = QStringLiteral(
     "insert into WREG_LS (IDL, IDP, IDLS, IDREG, IDPREG, LTYPE, DATEADDEDIT, TOPICAL, KOLMONTH, KOLHALFYEAR, KOLLSNEW, USERID) "
     "values (:IDL, :IDP, :IDLS, :IDREG, :IDPREG, :LTYPE, :DATEADDEDIT, '+', :KOLMONTH, :KOLHALFYEAR, :KOLLSNEW, :USERID)");
+// The person as the journal lines name them: insurance number, names and birth date.
+const QString kPersonText = QStringLiteral(
+    "coalesce(P.SS,'')||' '||coalesce(P.FAM,'')||' '||coalesce(P.IM,'')||' '||coalesce(P.OT,'')||' '||"
+    "coalesce(lpad(cast(extract(day from P.DR) as varchar(2)),2,'0')||'.'||lpad(cast(extract(month from P.DR) as varchar(2)),2,'0')"
+    "||'.'||cast(extract(year from P.DR) as varchar(4)),'')");
+// One journal line per person the merge added or added to, as a card's save writes one line for
+// the person with what was saved along: a new person is "I", a known one "E".
+const QString kLoadJournal = QStringLiteral(
+    "insert into JOURNAL (ID, USERID, OPER, OBJ, OBJID, DESCR) "
+    "select gen_id(g_autoinc,1), :USERID, iif(P.IDP>=:FIRST_IDP,'I','E'), 'WREG_PEOPLE', P.IDP, "
+    "substring('Регистр: загрузка из рецептов \"Quendal\": '||trim(iif(P.IDP>=:FIRST_IDP,'добавлен пациент','пациент'))||' '||%1"
+    "||', добавлено присутствий в регистрах: '||A.PRESENCES||', схем лечения: '||A.SCHEMES from 1 for 500) "
+    "from (select IDP, sum(PRESENCES) PRESENCES, sum(SCHEMES) SCHEMES from ("
+    "select IDP, 1 PRESENCES, 0 SCHEMES from WREG_PEOPLEREG where IDPREG>=:FIRST_IDPREG "
+    "union all select IDP, 0, 1 from WREG_LS where IDL>=:FIRST_IDL "
+    "union all select IDP, 0, 0 from WREG_PEOPLE where IDP>=:FIRST_IDP) U group by IDP) A "
+    "join WREG_PEOPLE P on P.IDP=A.IDP order by P.IDP").arg(kPersonText);
 const QString kInsertJournal = QStringLiteral(
     "insert into JOURNAL (ID, USERID, OPER, OBJ, OBJID, DESCR) values (gen_id(g_autoinc,1), :USERID, :OPER, :OBJ, :OBJID, :DESCR)");
 
@@ -44,20 +62,24 @@ QVariant textOrNull(const QString& text)
 }  // namespace
 
 PrescriptionMerge::PrescriptionMerge(db::Database& database, const core::RunState& state, double months, Log log)
-    : m_state(state),
+    : m_database(database),
+      m_state(state),
       m_months(months),
       m_log(std::move(log)),
       m_lookup(database),
       m_insertPerson(database, kInsertPerson),
       m_updatePerson(database, kUpdatePerson),
-      m_findScheme(database, kFindScheme),
+      m_findSchemes(database, kFindSchemes),
       m_findPresence(database, kFindPresence),
       m_insertPresence(database, kInsertPresence),
       m_insertScheme(database, kInsertScheme),
       m_insertJournal(database, kInsertJournal),
       m_nextIdp(nextKey(database, QStringLiteral("IDP"), QStringLiteral("WREG_PEOPLE"))),
       m_nextIdpreg(nextKey(database, QStringLiteral("IDPREG"), QStringLiteral("WREG_PEOPLEREG"))),
-      m_nextIdl(nextKey(database, QStringLiteral("IDL"), QStringLiteral("WREG_LS")))
+      m_nextIdl(nextKey(database, QStringLiteral("IDL"), QStringLiteral("WREG_LS"))),
+      m_firstIdp(m_nextIdp),
+      m_firstIdpreg(m_nextIdpreg),
+      m_firstIdl(m_nextIdl)
 {
 }
 
@@ -74,13 +96,17 @@ int PrescriptionMerge::merge(const PrescribedRow& row)
 
 qint64 PrescriptionMerge::person(const PrescribedRow& row, int& added)
 {
-    const QString& institution = m_state.institutionId;
-    std::optional<FoundPerson> found = PersonLookup::isBlankSnils(row.snils)
-                                           ? m_lookup.byNames(row.surname, row.name, row.patronymic, row.birthDate, institution)
-                                           : m_lookup.bySnils(row.snils, institution);
-    if (found) {
-        updateFoundPerson(*found, row);
-        return found->idp;
+    const QString key = PersonLookup::isBlankSnils(row.snils)
+                            ? row.surname + u'|' + row.name + u'|' + row.patronymic + u'|' + row.birthDate.toString(Qt::ISODate)
+                            : row.snils;
+    auto known = m_persons.find(key);
+    if (known == m_persons.end()) {
+        if (std::optional<FoundPerson> found = findPerson(row))
+            known = m_persons.insert(key, *found);
+    }
+    if (known != m_persons.end()) {
+        updateFoundPerson(*known, row);
+        return known->idp;
     }
     const qint64 idp = m_nextIdp++;
     m_insertPerson.bind({{QStringLiteral("IDP"), idp},
@@ -91,48 +117,70 @@ qint64 PrescriptionMerge::person(const PrescribedRow& row, int& added)
                          {QStringLiteral("DR"), row.birthDate.isValid() ? QVariant(row.birthDate) : QVariant()},
                          {QStringLiteral("ADRESS"), textOrNull(row.address)},
                          {QStringLiteral("SS"), textOrNull(row.snils)},
-                         {QStringLiteral("LPU_ID"), institution},
+                         {QStringLiteral("LPU_ID"), m_state.institutionId},
                          {QStringLiteral("USERID"), m_state.userName},
                          {QStringLiteral("LTYPE"), row.source}});
     m_insertPerson.execute();
-    const QString line = QStringLiteral("Добавлен пациент: ") + personText(row);
-    journal(QStringLiteral("I"), QStringLiteral("WREG_PEOPLE"), idp, line);
+    m_persons.insert(key, FoundPerson{idp, row.source, row.sex});
+    m_newPersons.insert(idp);
+    m_mnns.insert(idp, {});
+    log([&] { return QStringLiteral("Добавлен пациент: ") + personText(row); });
     ++added;
     return idp;
+}
+
+std::optional<FoundPerson> PrescriptionMerge::findPerson(const PrescribedRow& row)
+{
+    const QString& institution = m_state.institutionId;
+    return PersonLookup::isBlankSnils(row.snils)
+               ? m_lookup.byNames(row.surname, row.name, row.patronymic, row.birthDate, institution)
+               : m_lookup.bySnils(row.snils, institution);
 }
 
 // A person the register already holds gets only what the prescription knows better: the sex
 // when none is recorded, and the federal benefit for a regional person with a federal
 // prescription.
-void PrescriptionMerge::updateFoundPerson(const FoundPerson& found, const PrescribedRow& row)
+void PrescriptionMerge::updateFoundPerson(FoundPerson& found, const PrescribedRow& row)
 {
     if (row.sex.isEmpty() || !found.sex.isEmpty())
         return;
-    const int ltype = found.ltype == 2 && row.source == 1 ? 1 : found.ltype;
-    m_updatePerson.bind({{QStringLiteral("W"), row.sex}, {QStringLiteral("LTYPE"), ltype}, {QStringLiteral("IDP"), found.idp}});
+    found.sex = row.sex;
+    if (found.ltype == 2 && row.source == 1)
+        found.ltype = 1;
+    m_updatePerson.bind({{QStringLiteral("W"), row.sex}, {QStringLiteral("LTYPE"), found.ltype}, {QStringLiteral("IDP"), found.idp}});
     m_updatePerson.execute();
     // Not an addition: the journal keeps it, the dialog's list of loaded records does not.
-    journal(QStringLiteral("E"), QStringLiteral("WREG_PEOPLE"), found.idp, QStringLiteral("Изменён пациент: ") + personText(row),
-            false);
+    writeJournal(QStringLiteral("E"), found.idp, QStringLiteral("Изменён пациент: ") + personText(row));
 }
 
 bool PrescriptionMerge::hasSchemeOfSameMnn(qint64 idp, const PrescribedRow& row)
 {
     if (row.mnn.isEmpty())
         return false;
-    m_findScheme.bind({{QStringLiteral("IDP"), idp}, {QStringLiteral("C_MNN"), row.mnn}});
-    return m_findScheme.scalar().isValid();
+    auto known = m_mnns.find(idp);
+    if (known == m_mnns.end()) {
+        QSet<QString> names;
+        m_findSchemes.bind(QStringLiteral("IDP"), idp);
+        m_findSchemes.openCursor();
+        while (m_findSchemes.next())
+            names.insert(m_findSchemes.value(0).toString().trimmed());
+        known = m_mnns.insert(idp, names);
+    }
+    return known->contains(row.mnn);
 }
 
 PrescriptionMerge::Presence PrescriptionMerge::presence(qint64 idp, const PrescribedRow& row, int& added)
 {
+    // A federal prescription takes any presence in register 7, whatever its diagnosis.
     const QString ds = row.diagnosis.left(3);
-    m_findPresence.bind({{QStringLiteral("LTYPE"), row.source}, {QStringLiteral("IDP"), idp}, {QStringLiteral("DS"), ds}});
-    m_findPresence.openCursor();
-    if (m_findPresence.next()) {
-        const Presence found{m_findPresence.value(0).toLongLong(), m_findPresence.value(1).toInt()};
-        m_findPresence.closeCursor();
-        return found;
+    const PresenceKey key{idp, row.source, row.source == 1 ? QString() : ds};
+    if (const auto known = m_presences.find(key); known != m_presences.end())
+        return known->second;
+    if (!m_newPersons.contains(idp)) {
+        if (const std::optional<Presence> found = findPresence(idp, row.source, ds)) {
+            m_presences.emplace(key, *found);
+            return *found;
+        }
     }
     const Presence made{m_nextIdpreg++, row.source == 1 ? 7 : 6};
     m_insertPresence.bind({{QStringLiteral("IDPREG"), made.idpreg},
@@ -143,10 +191,21 @@ PrescriptionMerge::Presence PrescriptionMerge::presence(qint64 idp, const Prescr
                            {QStringLiteral("MKB"), textOrNull(row.diagnosis)},
                            {QStringLiteral("USERID"), m_state.userName}});
     m_insertPresence.execute();
-    journal(QStringLiteral("I"), QStringLiteral("WREG_PEOPLE"), idp,
-            QStringLiteral("Добавлено присутствие по диагнозу ") + row.diagnosis + QStringLiteral(" для ") + personText(row));
+    m_presences.emplace(key, made);
+    log([&] { return QStringLiteral("Добавлено присутствие по диагнозу ") + row.diagnosis + QStringLiteral(" для ") + personText(row); });
     ++added;
     return made;
+}
+
+std::optional<PrescriptionMerge::Presence> PrescriptionMerge::findPresence(qint64 idp, int source, const QString& ds)
+{
+    m_findPresence.bind({{QStringLiteral("LTYPE"), source}, {QStringLiteral("IDP"), idp}, {QStringLiteral("DS"), ds}});
+    m_findPresence.openCursor();
+    std::optional<Presence> found;
+    if (m_findPresence.next())
+        found = Presence{m_findPresence.value(0).toLongLong(), m_findPresence.value(1).toInt()};
+    m_findPresence.closeCursor();
+    return found;
 }
 
 void PrescriptionMerge::addScheme(qint64 idp, const Presence& presence, const PrescribedRow& row)
@@ -164,21 +223,41 @@ void PrescriptionMerge::addScheme(qint64 idp, const Presence& presence, const Pr
                          {QStringLiteral("KOLLSNEW"), QVariant::fromValue(packs)},
                          {QStringLiteral("USERID"), m_state.userName}});
     m_insertScheme.execute();
-    journal(QStringLiteral("I"), QStringLiteral("WREG_LS"), idp,
-            QStringLiteral("Добавлена схема лечения ") + row.medicineName.left(50) + QStringLiteral("... для ") + personText(row));
+    if (!row.mnn.isEmpty())
+        m_mnns[idp].insert(row.mnn);
+    log([&] {
+        return QStringLiteral("Добавлена схема лечения ") + row.medicineName.left(50) + QStringLiteral("... для ") + personText(row);
+    });
 }
 
-// Every addition is shown in the dialog's log and written to the journal in the same words.
-void PrescriptionMerge::journal(const QString& oper, const QString& obj, qint64 idp, const QString& text, bool shown)
+// The line is made only when somebody reads the log.
+void PrescriptionMerge::log(const std::function<QString()>& line) const
+{
+    if (m_log)
+        m_log(line());
+}
+
+void PrescriptionMerge::writeJournal(const QString& oper, qint64 idp, const QString& text)
 {
     m_insertJournal.bind({{QStringLiteral("USERID"), m_state.userName},
                           {QStringLiteral("OPER"), oper},
-                          {QStringLiteral("OBJ"), obj},
+                          {QStringLiteral("OBJ"), QStringLiteral("WREG_PEOPLE")},
                           {QStringLiteral("OBJID"), QString::number(idp)},
                           {QStringLiteral("DESCR"), text.left(500)}});
     m_insertJournal.execute();
-    if (shown && m_log)
-        m_log(text);
+}
+
+// The journal lines of the additions, by one statement over the rows this merge added (their
+// keys begin where the merge began counting), after the last row: a load of many thousand rows
+// would otherwise spend as much on its journal as on the register's rows.
+void PrescriptionMerge::finish()
+{
+    db::Statement statement(m_database, kLoadJournal);
+    statement.bind({{QStringLiteral("USERID"), m_state.userName},
+                    {QStringLiteral("FIRST_IDP"), m_firstIdp},
+                    {QStringLiteral("FIRST_IDPREG"), m_firstIdpreg},
+                    {QStringLiteral("FIRST_IDL"), m_firstIdl}});
+    statement.execute();
 }
 
 QString PrescriptionMerge::personText(const PrescribedRow& row) const

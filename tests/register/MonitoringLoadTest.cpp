@@ -108,7 +108,9 @@ TEST_F(MonitoringLoadFixture, TwoPrescriptionsGiveOnePersonPresenceAndSchemeWith
     EXPECT_EQ(log, QStringList({QStringLiteral("Добавлен пациент: ") + who,
                                 QStringLiteral("Добавлено присутствие по диагнозу E11.9 для ") + who,
                                 QStringLiteral("Добавлена схема лечения Метформин табл. 500 мг... для ") + who}));
-    EXPECT_EQ(value(QStringLiteral("select count(*) from JOURNAL where USERID='u1' and OPER='I'")), 3);
+    EXPECT_EQ(value(QStringLiteral("select list(OPER||OBJ||OBJID||DESCR, '|') from JOURNAL where USERID='u1'")),
+              QStringLiteral("IWREG_PEOPLE1Регистр: загрузка из рецептов \"Quendal\": добавлен пациент ") + who
+                  + QStringLiteral(", добавлено присутствий в регистрах: 1, схем лечения: 1"));
 }
 
 TEST_F(MonitoringLoadFixture, CancelLeavesTheRegisterAsItWas)
@@ -147,7 +149,10 @@ TEST_F(MonitoringLoadFixture, APersonKnownBySnilsGetsTheSchemeAndTheMissingSex)
     EXPECT_EQ(value(QStringLiteral("select W||'/'||LTYPE from WREG_PEOPLE where IDP=40")), QStringLiteral("Ж/1"));
     EXPECT_EQ(value(QStringLiteral("select IDP||'/'||IDREG||'/'||LTYPE from WREG_PEOPLEREG")), QStringLiteral("40/7/1"));
     EXPECT_EQ(value(QStringLiteral("select IDP from WREG_LS")), 40);
-    EXPECT_EQ(value(QStringLiteral("select count(*) from JOURNAL where OPER='E' and OBJID='40'")), 1);
+    EXPECT_EQ(value(QStringLiteral("select list(DESCR, '|') from (select DESCR from JOURNAL where OPER='E' and OBJID='40' order by ID)")).toString(),
+              QStringLiteral("Изменён пациент: ") + kSnils + QStringLiteral(" ИВАНОВА АННА ПЕТРОВНА 04.03.1950|")
+                  + QStringLiteral("Регистр: загрузка из рецептов \"Quendal\": пациент ") + kSnils
+                  + QStringLiteral(" Иванова Анна Петровна 04.03.1950, добавлено присутствий в регистрах: 1, схем лечения: 1"));
 }
 
 TEST_F(MonitoringLoadFixture, ExistingRecordsAreUsedAndALineOfTheSameMnnIsNotAddedAgain)
