@@ -4,10 +4,12 @@
 //   parvenox-admin seed-demo PATH [--scale N] [--publish FILE] [--service-url URL]
 //   parvenox-admin make-test-certificate --owner NAME [--store FOLDER] [--rsa|--gost|--gost512] ...
 //   parvenox-admin create-user NAME --database PATH
+//   parvenox-admin make-old-register PATH [--institution OGRN] [--persons N]
 
 #include "DatabaseUser.h"
 #include "DemoRequests.h"
 #include "DemoSeeder.h"
+#include "OldRegisterMaker.h"
 #include "PublishFile.h"
 #include "TestCertificate.h"
 #include "core/AppError.h"
@@ -68,6 +70,18 @@ int seedDemo(const QStringList& args)
     return 0;
 }
 
+// The older register's database of the demo institution, prescribing the demo's medicines.
+int makeOldRegister(const QStringList& args)
+{
+    const admin::DemoReferences references = admin::readPublishFile(defaultPublishFile());
+    admin::OldRegisterOptions defaults;
+    if (!references.institutions.isEmpty())
+        defaults.institutionOgrn = references.institutions.front().ogrn;
+    for (const admin::DemoReferences::Medicine& medicine : references.medicines)
+        defaults.medicineIds.append(medicine.id);
+    return admin::makeOldRegisterCommand(args, defaults);
+}
+
 int run(const QStringList& args)
 {
     if (args.size() >= 2 && args[0] == QLatin1String("create-database")) {
@@ -81,9 +95,12 @@ int run(const QStringList& args)
         return admin::makeTestCertificate(args.mid(1));
     if (args.size() >= 2 && args[0] == QLatin1String("create-user"))
         return admin::createDatabaseUser(args.mid(1));
+    if (args.size() >= 2 && args[0] == QLatin1String("make-old-register"))
+        return makeOldRegister(args.mid(1));
     std::fputs(kUsage, stderr);
     std::fputs(admin::kDatabaseUserUsage, stderr);
     std::fputs(admin::kTestCertificateUsage, stderr);
+    std::fputs(admin::kOldRegisterUsage, stderr);
     return 2;
 }
 

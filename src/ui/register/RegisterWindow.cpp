@@ -23,6 +23,7 @@
 #include "ui/widgets/ListPrintDialog.h"
 #include "ui/register/CategoryDialog.h"
 #include "ui/register/MonitoringLoadDialog.h"
+#include "ui/register/OldRegisterImportRun.h"
 #include "ui/register/PersonCardDialog.h"
 #include "ui/register/PersonDetailsPanel.h"
 #include "ui/register/StandardReportsDialog.h"
@@ -324,6 +325,7 @@ void RegisterWindow::connectCommands()
     });
     m_commands.insert(QStringLiteral("aJournal"), [this] { showHistory(); });
     m_commands.insert(QStringLiteral("aSchemeFiles"), [this] { showSchemeFiles(); });
+    m_commands.insert(QStringLiteral("aImport"), [this] { importOldRegister(); });
     m_commands.insert(QStringLiteral("aReportsReg"), [this] {
         RegisterReportWindow::showFull(m_module, sourceKey().toInt(), QDateTime::currentDateTime(), this);
     });
@@ -791,6 +793,22 @@ void RegisterWindow::openManual()
                              + QDir::toNativeSeparators(QDir(m_module.paths().executableDir).absoluteFilePath(legacyName))
                              + QStringLiteral("\" не найден!"));
     DesktopDocumentOpener().open(manual);
+}
+
+// The import replaced the institution's register: the settings and references are read again,
+// and the lists are rebuilt before the closing message.
+void RegisterWindow::importOldRegister()
+{
+    const std::optional<QString> done = OldRegisterImportRun::execute(m_module, *statusBar());
+    if (!done)
+        return;
+    {
+        core::BusyCursor busy(m_module.prompts());
+        m_module.reopenReferences();
+        m_filter->fill(m_module.database());
+        sourceChanged();
+    }
+    m_module.prompts().info(*done);
 }
 
 void RegisterWindow::askControl()

@@ -126,6 +126,7 @@ private:
     void changeDatabase();
     void askControl();
     void loadMonitoring();
+    void importOldRegister();
     void printList();
     std::optional<QString> choosePensionFundPerson();
 
