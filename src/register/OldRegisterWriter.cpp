@@ -30,9 +30,11 @@ const QString kInsertCategorySql = QStringLiteral(
     "values (:IDPC, :C_CATL, :IDP, :USERID, :DATE_EN, :DSKOD, :DATE_BN, 2)");
 const QString kFindRegionalPresenceSql = QStringLiteral(
     "select first 1 IDPREG from WREG_PEOPLEREG where IDP=:IDP and IDREG=6 and LTYPE=2 and USERID=:USERID order by IDPREG");
+// The parameter is cast: beside the three characters of the substring the server would take it
+// for a text of three characters and refuse a longer code.
 const QString kFindDiagnosisPresenceSql = QStringLiteral(
     "select first 1 IDPREG from WREG_PEOPLEREG where IDP=:IDP and LTYPE=2 "
-    "and (MKB=:MKB or (MKB is not null and substring(MKB from 1 for 3)=:MKB))");
+    "and (MKB=cast(:MKB as varchar(100)) or (MKB is not null and substring(MKB from 1 for 3)=cast(:MKB as varchar(100))))");
 
 // The rows of the institution's persons go first, the persons last: nothing is left pointing
 // at a person that is gone.

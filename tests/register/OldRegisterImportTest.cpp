@@ -231,8 +231,8 @@ TEST_F(OldRegisterImportTest, OpenCategoryIsStoredOnceAndMovesThePersonToTheRegi
 {
     addReport({1, "Иванов", "112-233-445 95", "E11.9", "1", "3"});  // a federal person of the reports
     addRegionalPerson(1, "Иванов", "112-233-445 95   ");
-    addCategory(1, 1, "E11", QDate(2018, 1, 1));
-    addCategory(2, 1, "E11", QDate(2018, 1, 1));
+    addCategory(1, 1, "E11.9", QDate(2018, 1, 1));
+    addCategory(2, 1, "E11.9", QDate(2018, 1, 1));
     const OldRegisterCounts counts = runImport();
 
     EXPECT_EQ(counts.persons, 1);
@@ -243,7 +243,7 @@ TEST_F(OldRegisterImportTest, OpenCategoryIsStoredOnceAndMovesThePersonToTheRegi
     EXPECT_EQ(readBack(QStringLiteral("select list(IDREG || '/' || LTYPE || '/' || MKB, ',') from (select * from WREG_PEOPLEREG "
                                       "where USERID='u1' order by IDREG)"))
                   .toString(),
-              QStringLiteral("3/1/E11.9,6/2/E11"));
+              QStringLiteral("3/1/E11.9,6/2/E11.9"));
 }
 
 TEST_F(OldRegisterImportTest, CategoryWithoutDiagnosisKeepsThePresenceDiagnosis)
