@@ -28,8 +28,11 @@ const QString kFindCategorySql = QStringLiteral(
 const QString kInsertCategorySql = QStringLiteral(
     "insert into WREG_PEOPLECATL (IDPC, C_CATL, IDP, USERID, DATE_EN, DSKOD, DATE_BN, LTYPE) "
     "values (:IDPC, :C_CATL, :IDP, :USERID, :DATE_EN, :DSKOD, :DATE_BN, 2)");
+// Only the person's index: the register's one holds a good part of the table, and an order by
+// the key would walk the whole key index for every probe.
 const QString kFindRegionalPresenceSql = QStringLiteral(
-    "select first 1 IDPREG from WREG_PEOPLEREG where IDP=:IDP and IDREG=6 and LTYPE=2 and USERID=:USERID order by IDPREG");
+    "select first 1 IDPREG from WREG_PEOPLEREG where IDP=:IDP and IDREG+0=6 and LTYPE=2 and USERID=:USERID "
+    "order by IDPREG+0");
 // The parameter is cast: beside the three characters of the substring the server would take it
 // for a text of three characters and refuse a longer code.
 const QString kFindDiagnosisPresenceSql = QStringLiteral(

@@ -8,12 +8,15 @@ namespace {
 const QString kBlankSnils = QStringLiteral("000-000-000 00");
 
 // The left sides repeat the indexes' expressions exactly (SS, UPPER(FAM)), which is what lets
-// the server use them.
+// the server use them. The institution and the order are written so that the server uses no
+// index for them: the institution's index holds every person of the institution and would be
+// read whole for every probe, and an order by the key would walk the whole key index; the few
+// rows found are sorted instead.
 const QString kBySnilsSql = QStringLiteral(
-    "select IDP, LTYPE, W from WREG_PEOPLE where SS=:SS and LPU_ID=:LPU_ID order by IDP");
+    "select IDP, LTYPE, W from WREG_PEOPLE where SS=:SS and LPU_ID||''=:LPU_ID order by IDP+0");
 const QString kByNamesSql = QStringLiteral(
     "select IDP, LTYPE, W from WREG_PEOPLE where UPPER(FAM)=:FAM and UPPER(IM)=:IM and UPPER(coalesce(OT,''))=:OT "
-    "and DR=:DR and LPU_ID=:LPU_ID order by IDP");
+    "and DR=:DR and LPU_ID||''=:LPU_ID order by IDP+0");
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 // details that follow the selected person once it settles, the refusals, the new-person flow,
 // the person card, read-only mode and the way in from the requests window.
 
+#include "OldRegisterMaker.h"
+#include "core/OldRegisterSettings.h"
 #include "core/grid/CellStyle.h"
 #include "register/RegisterColumns.h"
 #include "support/LoggedInModule.h"
@@ -51,6 +53,7 @@ private slots:
     void schemesShowStatesSumsAndDoses();
     void deletionCommandsRefuseWithTheirTexts();
     void laterCommandsSayTheyAreNotAvailable();
+    void importReplacesTheInstitutionsRegister();
     void newFederalPersonComesFromThePensionFundChoice();
     void personCardSavesOrRefusesFromItsControls();
     void cardsSaveAndTheListsFollowTheSavedRows();
@@ -216,6 +219,51 @@ void RegisterWindowTest::laterCommandsSayTheyAreNotAvailable()
     window->action(QStringLiteral("aControlReg"))->trigger();
     QCOMPARE(prompts.entries().size(), 1);
     QCOMPARE(prompts.last().text, QStringLiteral("Выполнить проверку данных регистра?"));
+}
+
+void RegisterWindowTest::importReplacesTheInstitutionsRegister()
+{
+    testsupport::TestDatabase old(testsupport::TestDatabase::Kind::Empty);
+    admin::createOldRegisterTables(old.database());
+    admin::fillOldRegister(old.database(), {QStringLiteral("1"), 10, {100, 101}});
+    m_login->module().state().registerAccess = QStringLiteral("+;+");
+    auto window = open();
+    QVERIFY(window);
+    QVERIFY(window->action(QStringLiteral("aImport"))->isVisible());
+    testsupport::ScriptedPrompts& prompts = m_login->prompts();
+    const auto persons = [this] {
+        return registerseed::scalar(m_db->database(), QStringLiteral("select count(*) from WREG_PEOPLE")).toInt();
+    };
+    const int before = persons();
+
+    prompts.clear();
+    prompts.answer(core::PromptButton::No);
+    window->action(QStringLiteral("aImport"))->trigger();
+    QCOMPARE(prompts.entries().size(), 1);
+    QCOMPARE(prompts.last().title, QStringLiteral("Запрос"));
+    QCOMPARE(prompts.last().text, QStringLiteral("Перед загрузкой данных из \"старого\" Tolvarinа\r\n все имеющиеся данные по "
+                                                 "регистру в базе Quendal будут очищены.\r\nЗагрузить данные из Tolvarinа?"));
+
+    // Without the older database's path in the settings file nothing starts.
+    prompts.clear();
+    prompts.answer(core::PromptButton::Yes);
+    window->action(QStringLiteral("aImport"))->trigger();
+    QVERIFY(prompts.last().text.startsWith(QStringLiteral("Не удалось выполнить загрузку.\r\nРегистр остался без изменений.\r\n"
+                                                          "Не указан путь к базе данных \"Tolvarin\"")));
+    QCOMPARE(persons(), before);
+
+    db::Database::Params source;
+    source.path = old.path();
+    core::OldRegisterSettings::write(m_login->module().paths().settingsFile, source);
+    prompts.clear();
+    prompts.answer(core::PromptButton::Yes);
+    window->action(QStringLiteral("aImport"))->trigger();
+    QVERIFY2(prompts.last().text.startsWith(QStringLiteral("Загрузка окончена.\r\nДобавлено пациентов: 12, ")),
+             qPrintable(prompts.last().text));
+    QCOMPARE(persons(), before - 7 + 12);  // the first institution's seven persons are replaced
+    // The list shows the imported persons: their keys follow the largest of the seed's.
+    QVERIFY(window->personCount() > 0);
+    QVERIFY(*window->currentPerson() > 8);
 }
 
 void RegisterWindowTest::newFederalPersonComesFromThePensionFundChoice()

@@ -43,7 +43,8 @@ std::optional<QString> OldRegisterImportRun::execute(core::DataModule& module, Q
     core::Prompts& prompts = module.prompts();
     const core::PromptButton answer =
         prompts.ask(QStringLiteral("Запрос"), beneficiaries::oldRegisterQuestion(), core::PromptIcon::Question,
-                    core::PromptButton::Yes | core::PromptButton::No | core::PromptButton::Cancel, core::PromptButton::Yes);
+                    (core::PromptButton::Yes | core::PromptButton::No) | int(core::PromptButton::Cancel),
+                    core::PromptButton::Yes);
     if (answer != core::PromptButton::Yes)
         return std::nullopt;
     try {
