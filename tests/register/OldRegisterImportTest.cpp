@@ -25,9 +25,8 @@ using registerseed::exec;
 
 namespace {
 
-// The small register's first institution is "L1" with the registration number "1".
-const QString kOgrn = QStringLiteral("1");
-
+// The small register's first institution is "L1" with the registration number "1", which the
+// source rows carry unless a case says otherwise.
 struct ReportRow {
     int id;
     const char* surname = "Иванов";
