@@ -8,6 +8,7 @@ QVector<CliCommand> cliCommands()
     commands += exchangeCommands();
     commands += fileCommands();
     commands += uploadCommands();
+    commands += registerUploadCommands();
     commands += reportCommands();
     return commands;
 }

@@ -39,6 +39,8 @@ QVector<CliCommand> exchangeCommands();
 QVector<CliCommand> fileCommands();
 // The upload of the summary request: upload-summary.
 QVector<CliCommand> uploadCommands();
+// The upload of the register: upload-register.
+QVector<CliCommand> registerUploadCommands();
 // The summary register: register-report.
 QVector<CliCommand> reportCommands();
 

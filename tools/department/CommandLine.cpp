@@ -10,7 +10,8 @@ namespace {
 
 const std::set<std::string> kValued = {"--db", "--port", "--namespace", "--lpu", "--ltype", "--date-req",
                                        "--date-ver", "--text", "--kind", "--ko", "--at", "--fault",
-                                       "--delay", "--bad-structure", "--refuse", "--clear", "--times", "--method"};
+                                       "--delay", "--bad-structure", "--refuse", "--refuse-part", "--clear", "--times",
+                                       "--method"};
 const std::set<std::string> kFlags = {"--help", "-h", "--remove", "--clear-all"};
 
 } // namespace

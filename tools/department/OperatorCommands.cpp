@@ -108,9 +108,12 @@ int OperatorCommands::run()
         return received();
     if (command == "calls")
         return calls();
+    if (command == "batches")
+        return batches();
     // The switches may also be given without the command word.
     const bool switchOptions = line_.has("--fault") || line_.has("--delay") || line_.has("--bad-structure")
-                               || line_.has("--refuse") || line_.has("--clear") || line_.has("--clear-all");
+                               || line_.has("--refuse") || line_.has("--refuse-part") || line_.has("--clear")
+                               || line_.has("--clear-all");
     if (command == "switch" || (command.empty() && switchOptions))
         return switches();
     throw DepartmentError("unknown command " + command + " (see --help)");
@@ -163,6 +166,13 @@ int OperatorCommands::calls()
     return 0;
 }
 
+int OperatorCommands::batches()
+{
+    SqliteDb db = StateFile::open(db_);
+    std::cout << ReceivedReport(db).batchLines(line_.value("--lpu"));
+    return 0;
+}
+
 int OperatorCommands::switches()
 {
     SqliteDb db = StateFile::open(db_);
@@ -207,6 +217,17 @@ void OperatorCommands::setSwitches(SwitchBoard& board)
         if (method != "SendReq" && method != "SendWREG")
             throw DepartmentError("--refuse applies to SendReq and SendWREG");
         board.set(method, "refuse", text, times);
+    }
+    // The Nth register batch from now on is refused, once; the batches around it go through.
+    if (auto value = line_.value("--refuse-part")) {
+        const auto equals = value->find('=');
+        const std::string number = value->substr(0, equals);
+        const long long part = wholeNumber(number, "--refuse-part");
+        if (part < 1)
+            throw DepartmentError("--refuse-part takes N[=TEXT] with N from 1");
+        const std::string text = equals == std::string::npos ? "Часть " + number + " отклонена Департаментом"
+                                                             : value->substr(equals + 1);
+        board.set("SendWREG", "refuse-part", text, part);
     }
 }
 

@@ -20,6 +20,7 @@ private:
     int decide();
     int received();
     int calls();
+    int batches();
     int switches();
     void setSwitches(SwitchBoard& board);
 

@@ -139,6 +139,22 @@ QJsonArray ReceivedReport::batches(const Filter& filter)
     return result;
 }
 
+std::string ReceivedReport::batchLines(const std::optional<std::string>& lpu)
+{
+    SqliteStatement rows = db_.prepare("SELECT id, received_at, result, records FROM wreg_batches "
+                                       "WHERE (? IS NULL OR user=?) ORDER BY id");
+    rows.bind(lpu, lpu);
+    std::string lines;
+    while (rows.next()) {
+        lines += std::to_string(rows.integer(0)) + '\t' + rows.text(1) + '\t' + rows.text(2);
+        const QJsonObject records = QJsonDocument::fromJson(QByteArray::fromStdString(rows.text(3))).object();
+        for (auto it = records.begin(); it != records.end(); ++it)
+            lines += '\t' + it.key().toStdString() + '=' + std::to_string(it.value().toInt());
+        lines += '\n';
+    }
+    return lines;
+}
+
 std::string ReceivedReport::received(const Filter& filter)
 {
     QJsonObject root;

@@ -25,6 +25,9 @@ public:
 
     std::string received(const Filter& filter);
     std::string calls(const std::optional<std::string>& method);
+    // One line per SendWREG batch, oldest first: "id received_at result" and the record counts
+    // ("WREG_PEOPLE=500"), separated by tabs.
+    std::string batchLines(const std::optional<std::string>& lpu);
 
 private:
     QJsonArray requests(const Filter& filter);

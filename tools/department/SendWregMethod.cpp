@@ -1,6 +1,6 @@
 #include "SendWregMethod.h"
 
-#include <set>
+#include <map>
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,7 +23,9 @@ namespace department {
 
 namespace {
 
-const std::set<std::string> kTables = {"WREG_PEOPLE", "WREG_PEOPLECATL", "WREG_PEOPLEREG", "WREG_LS"};
+// Each record names its row by the key of its table.
+const std::map<std::string, std::string> kTables = {
+    {"WREG_PEOPLE", "IDP"}, {"WREG_PEOPLECATL", "IDPC"}, {"WREG_PEOPLEREG", "IDPREG"}, {"WREG_LS", "IDL"}};
 
 std::string recordsJson(const std::map<std::string, int>& records)
 {
@@ -60,8 +62,11 @@ std::optional<std::string> SendWregMethod::countRecords(Batch& batch, const std:
         if (record.type() != pugi::node_element)
             continue;
         const std::string table = xmlnames::localName(record);
-        if (!kTables.count(table))
+        const auto known = kTables.find(table);
+        if (known == kTables.end())
             return "Неизвестный вид записи " + table + " в файле attach.xml";
+        if (std::string(xmlnames::child(record, known->second).text().get()).empty())
+            return "Запись " + table + " без ключа " + known->second;
         const std::string lpu = xmlnames::child(record, "LPU_ID").text().get();
         if (lpu != user)
             return "Запись " + table + " относится к другому ЛПУ (\"" + lpu + "\")";
@@ -80,7 +85,10 @@ void SendWregMethod::handle(ServiceCall& call)
         throw SoapFault(SoapFault::Code::Client, "Неправильная структура запроса SendWREG: Base64 не в кодировке Base64");
     Batch batch;
     batch.zip = *zip;
-    const auto forced = call.switches.take("SendWREG", "refuse");
+    auto forced = call.switches.take("SendWREG", "refuse");
+    // Counted on every batch, so the part the operator named is refused whatever else applies.
+    if (auto part = call.switches.countDown("SendWREG", "refuse-part"))
+        forced = part;
     const auto refused = unpack(batch, user);
     const std::string result = forced ? *forced : refused.value_or("OK");
 

@@ -51,6 +51,31 @@ std::optional<std::string> SwitchBoard::take(const std::string& method, const st
     return value;
 }
 
+std::optional<std::string> SwitchBoard::countDown(const std::string& method, const std::string& kind)
+{
+    SqliteTransaction transaction(db_);
+    std::string value;
+    long long remaining = 1;
+    {
+        SqliteStatement query = db_.prepare("SELECT value, remaining FROM switches WHERE method=? AND kind=?");
+        query.bind(method, kind);
+        if (!query.next())
+            return std::nullopt;
+        value = query.text(0);
+        if (!query.isNull(1))
+            remaining = query.integer(1);
+    }
+    std::optional<std::string> result;
+    if (remaining <= 1) {
+        db_.prepare("DELETE FROM switches WHERE method=? AND kind=?").bind(method, kind).run();
+        result = value;
+    } else {
+        db_.prepare("UPDATE switches SET remaining=remaining-1 WHERE method=? AND kind=?").bind(method, kind).run();
+    }
+    transaction.commit();
+    return result;
+}
+
 std::vector<SwitchBoard::Entry> SwitchBoard::list()
 {
     std::vector<Entry> entries;

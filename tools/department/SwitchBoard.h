@@ -29,6 +29,9 @@ public:
     void clearAll();
     // The value of the method's switch of that kind, counting one use of a limited switch.
     std::optional<std::string> take(const std::string& method, const std::string& kind);
+    // For a switch that waits for one particular call: counts this call, and gives the value
+    // (and goes) only on the call its count of remaining calls names.
+    std::optional<std::string> countDown(const std::string& method, const std::string& kind);
     std::vector<Entry> list();
 
 private:

@@ -33,6 +33,7 @@
 #include "ui/register/RegisterDataCheckWindow.h"
 #include "ui/register/RegisterFilterPanel.h"
 #include "ui/register/RegisterReportWindow.h"
+#include "ui/register/RegisterUploadCommand.h"
 #include "ui/register/SchemeDialog.h"
 #include "ui/requests/AttachmentsDialog.h"
 #include "ui/requests/DepartmentsDialog.h"
@@ -96,6 +97,7 @@ RegisterWindow::RegisterWindow(core::DataModule& module, QWidget* parent)
       m_personsQuery(module.database(), beneficiaries::personsSql()),
       m_commands(module.errorHandler(), module.prompts(), [this](const QString& name) { return action(name); }),
       m_hints(new HintRouter(this)),
+      m_upload(new RegisterUploadCommand(*this, module)),
       m_textLines([this](const QString& caption, const QString& label, const QStringList& lines) {
           TextLinesDialog::run(caption, label, lines, true, TextLinesExport::standard(), this);
       })
@@ -283,6 +285,7 @@ void RegisterWindow::connectCommands()
     m_commands.insert(QStringLiteral("aDel"), [this] { refusePersonDeletion(); });
     m_commands.insert(QStringLiteral("aLoadSprav"), [this] { updateReferences(); });
     m_commands.insert(QStringLiteral("aRefresh"), [this] { reopenPersons(); });
+    m_commands.insert(QStringLiteral("aUploadReg"), [this] { m_upload->run(); });
     m_commands.insert(QStringLiteral("aParams"), [this] {
         if (SettingsDialog::execute(m_module, this))
             m_module.reopenReferences();

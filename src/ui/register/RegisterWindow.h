@@ -30,6 +30,7 @@ class HintRouter;
 class KeyedComboBox;
 class PersonDetailsPanel;
 class RegisterFilterPanel;
+class RegisterUploadCommand;
 
 // "Регистр льготников": the persons of the user's institution for one financing source, filtered
 // by the panel above them, and the categories, presences and schemes of the selected person.
@@ -81,6 +82,7 @@ public:
     QString personCountText() const;
     QString schemeCountText() const;
     QSplitter& mainSplitter() { return *m_splitter; }
+    RegisterUploadCommand& uploadCommand() { return *m_upload; }
 
 signals:
     void closed();
@@ -149,6 +151,7 @@ private:
     QHash<QString, QAction*> m_actions;
     CommandTable m_commands;
     HintRouter* m_hints;
+    RegisterUploadCommand* m_upload;
     requests::ReferenceUpdate m_referenceUpdate;
     PersonCardOpener m_openCard;
     TextLinesViewer m_textLines;

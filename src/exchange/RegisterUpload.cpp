@@ -1,0 +1,233 @@
+#include "exchange/RegisterUpload.h"
+
+#include "core/AppError.h"
+#include "core/BusyCursor.h"
+#include "core/Journal.h"
+#include "core/Prompts.h"
+#include "core/RunState.h"
+#include "core/SettingKeys.h"
+#include "core/SettingsList.h"
+#include "db/Database.h"
+#include "db/Statement.h"
+#include "db/Transaction.h"
+#include "exchange/HttpTransport.h"
+#include "exchange/RegisterUploadTables.h"
+#include "exchange/SendWregMessage.h"
+#include "exchange/SoapEnvelope.h"
+#include "exchange/TransportPreparation.h"
+#include "files/zip/ZipWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+namespace exchange {
+namespace {
+
+const QString kAccepted = QStringLiteral("Записи выгружены в Департамент");
+
+// Firebird refuses an IN list of more than 1 500 values, and a batch may hold 10 000 keys.
+constexpr int kMarkChunk = 500;
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
+        throw core::AppError(QStringLiteral("Не удалось записать файл выгрузки \"") + QDir::toNativeSeparators(path)
+                             + QStringLiteral("\": ") + file.errorString());
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw core::AppError(QStringLiteral("Не удалось прочитать файл выгрузки \"") + QDir::toNativeSeparators(path)
+                             + QStringLiteral("\": ") + file.errorString());
+    return file.readAll();
+}
+
+QString setClause(const QString& table, bool data, bool files)
+{
+    if (table != QLatin1String("WREG_LS") || (data && !files))
+        return QStringLiteral("STATUS=:STATE");
+    if (data)
+        return QStringLiteral("STATUS=:STATE, STATUS_TEXT=:STATE");
+    return QStringLiteral("STATUS_TEXT=:STATE");
+}
+
+}  // namespace
+
+QString RegisterUploadReport::text() const
+{
+    if (parts.isEmpty() && !cancelled)
+        return kNothingToUpload;
+    QString text;
+    for (const RegisterUploadPart& part : parts)
+        text += QStringLiteral("\r\nЧасть ") + QString::number(part.number) + QStringLiteral(": ") + part.outcome;
+    if (cancelled)
+        text += QStringLiteral("\r\nВыгрузка прервана пользователем: остальные записи будут отправлены при следующей "
+                               "выгрузке.");
+    return text;
+}
+
+RegisterUpload::RegisterUpload(requests::RequestContext context, HttpTransport& transport)
+    : m_context(context), m_transport(transport)
+{
+}
+
+RegisterUploadCounts RegisterUpload::prepare()
+{
+    m_password = m_context.settings.value(core::setting::kServicePassword);
+    if (m_password.isEmpty())
+        throw core::AppError(QStringLiteral("Укажите в настройках пароль для вызова веб-сервиса!"));
+    core::BusyCursor busy(m_context.prompts);
+    return countUnsentRegister(m_context.database, m_context.state.institutionId);
+}
+
+RegisterUploadReport RegisterUpload::run(const RegisterUploadOptions& options, RegisterUploadProgress* progress)
+{
+    if (const std::optional<QString> error = uploadChoiceError(options))
+        throw core::AppError(*error);
+    m_password = m_context.settings.value(core::setting::kServicePassword);
+    if (m_password.isEmpty())
+        throw core::AppError(QStringLiteral("Укажите в настройках пароль для вызова веб-сервиса!"));
+    core::BusyCursor busy(m_context.prompts);
+    prepareTransport(m_transport, m_context.settings, kNoServiceAddress);
+
+    // The batch holds names and insurance numbers: it is written where only this user can read
+    // it, and the folder goes with everything in it when the run ends, however it ends.
+    QTemporaryDir folder(QDir::temp().filePath(QStringLiteral("parvenox-register-XXXXXX")));
+    if (!folder.isValid())
+        throw core::AppError(QStringLiteral("Не удалось создать временную папку для выгрузки регистра: ")
+                             + folder.errorString());
+    m_folder = folder.path();
+    m_institution = m_context.state.institutionId;
+    m_batchSize = std::clamp(options.batchSize, RegisterUploadOptions::kMinBatch, RegisterUploadOptions::kMaxBatch);
+    m_progress = progress;
+    m_payload = RegisterPayload();
+    m_keys.clear();
+    m_report = {};
+
+    db::TransactionGuard guard(m_context.database.transaction());
+    if (options.data && options.persons)
+        sendTable(peopleUploadTable(), {});
+    if (options.data && options.categories)
+        sendTable(categoriesUploadTable(), {});
+    if (options.data && options.presences)
+        sendTable(presencesUploadTable(), {});
+    if (options.schemes)
+        sendTable(schemesUploadTable(options.data, options.files), {options.data, options.files});
+    guard.commit();
+    m_progress = nullptr;
+    return std::move(m_report);
+}
+
+void RegisterUpload::sendTable(const RegisterUploadTable& table, const Marking& marking)
+{
+    if (m_report.cancelled)
+        return;
+    db::Statement rows(m_context.database, unsentRowsSql(table, marking.data, marking.files));
+    rows.setText(QStringLiteral("LPU_ID"), m_institution);
+    // Row by row: what stays in memory is one batch, however large the register.
+    rows.openCursor();
+    while (rows.next()) {
+        appendRecord(table, rows.row());
+        if (m_keys.size() >= m_batchSize) {
+            sendBatch(table, marking);
+            if (m_report.cancelled)
+                return;
+        }
+    }
+    rows.closeCursor();
+    if (!m_keys.isEmpty())
+        sendBatch(table, marking);
+}
+
+void RegisterUpload::appendRecord(const RegisterUploadTable& table, const QVector<QVariant>& row)
+{
+    m_payload.beginRecord(table.name);
+    int column = 0;
+    for (const PayloadField& field : table.fields) {
+        const QVariant value = field.format == PayloadFormat::Institution ? QVariant() : row.at(column++);
+        m_payload.addField(field.name, payloadText(value, field.format, m_institution));
+    }
+    m_payload.endRecord();
+    m_keys.append(row.at(0));  // the key is the first field of every table
+    if (m_progress)
+        showStatus(QStringLiteral("Обработка записи %1, Часть %2").arg(m_keys.size()).arg(m_report.parts.size() + 1));
+}
+
+void RegisterUpload::sendBatch(const RegisterUploadTable& table, const Marking& marking)
+{
+    RegisterUploadPart part;
+    part.number = static_cast<int>(m_report.parts.size()) + 1;
+    part.table = table.name;
+    part.records = m_payload.recordCount();
+    showStatus(QStringLiteral("Отправка данных, Часть %1").arg(part.number));
+
+    const QByteArray archive = zipped(m_payload.take());
+    const QString response = m_transport.post(soapAction(QStringLiteral("SendWREG")),
+                                              buildSendWregEnvelope(m_institution, m_password, archive));
+    const std::optional<QString> refusal = sendWregRefusal(response);
+    part.accepted = !refusal;
+    part.outcome = refusal.value_or(kAccepted);
+
+    db::TransactionGuard guard(m_context.database.transaction());
+    markRows(table, marking, part.accepted ? 2 : 1);
+    if (part.accepted)
+        core::writeJournal(m_context.database, m_context.state.userName,
+                           {QStringLiteral("U"), QStringLiteral("WREG"), QStringLiteral("0"),
+                            QStringLiteral("Регистр выгружен в Департамент"), std::nullopt});
+    guard.commit();
+    m_keys.clear();
+    m_report.parts.append(part);
+    if (m_progress && m_progress->cancelRequested())
+        m_report.cancelled = true;
+}
+
+QByteArray RegisterUpload::zipped(const QByteArray& document)
+{
+    const QDir folder(m_folder);
+    const QString xmlPath = folder.filePath(QStringLiteral("attach.xml"));
+    const QString zipPath = folder.filePath(QStringLiteral("attach.zip"));
+    writeFile(xmlPath, document);
+    files::ZipWriter writer;
+    writer.setCompression(0, 9);
+    writer.create(zipPath, m_folder);
+    writer.addFile(xmlPath);
+    writer.close();
+    QByteArray archive = readFile(zipPath);
+    QFile::remove(xmlPath);
+    QFile::remove(zipPath);
+    return archive;
+}
+
+void RegisterUpload::markRows(const RegisterUploadTable& table, const Marking& marking, int state)
+{
+    const QString head = QStringLiteral("update ") + table.name + QStringLiteral(" set ")
+                         + setClause(table.name, marking.data, marking.files) + QStringLiteral(" where ") + table.key
+                         + QStringLiteral(" in (");
+    for (qsizetype start = 0; start < m_keys.size(); start += kMarkChunk) {
+        const qsizetype count = std::min<qsizetype>(kMarkChunk, m_keys.size() - start);
+        QStringList names;
+        names.reserve(count);
+        for (qsizetype i = 0; i < count; ++i)
+            names << QStringLiteral(":K%1").arg(i);
+        db::Statement update(m_context.database, head + names.join(u',') + u')');
+        update.setInt(QStringLiteral("STATE"), state);
+        for (qsizetype i = 0; i < count; ++i)
+            update.bind(QStringLiteral("K%1").arg(i), m_keys.at(start + i));
+        update.execute();
+    }
+}
+
+void RegisterUpload::showStatus(const QString& text)
+{
+    if (m_progress)
+        m_progress->status(text);
+}
+
+}  // namespace exchange

@@ -1,0 +1,39 @@
+#include "exchange/SendWregMessage.h"
+
+#include "exchange/ServiceResponse.h"
+#include "exchange/SoapEnvelope.h"
+
+namespace exchange {
+namespace {
+
+QString structureText(const QString& missing)
+{
+    return QStringLiteral("Неправильная структура ответа от сервиса\r\n(Не найден ") + missing + QStringLiteral(")!");
+}
+
+}  // namespace
+
+QString buildSendWregEnvelope(const QString& institution, const QString& password, const QByteArray& zippedBatch)
+{
+    return buildEnvelope(QStringLiteral("SendWREG"), {{QStringLiteral("User"), institution},
+                                                      {QStringLiteral("Password"), password},
+                                                      {QStringLiteral("Base64"), QString::fromLatin1(zippedBatch.toBase64())}});
+}
+
+std::optional<QString> sendWregRefusal(const QString& response)
+{
+    const ServiceResponse parsed(response);
+    const pugi::xml_node body = parsed.responseBody();
+    const pugi::xml_node answer = findChildNode(body, QStringLiteral("SendWREGResponse"));
+    if (!answer)
+        return structureText(QStringLiteral("SendWREGResponse"));
+    const pugi::xml_node result = findChildNode(answer, QStringLiteral("SendWREGResult"));
+    if (!result)
+        return structureText(QStringLiteral("SendWREGResult"));
+    const QString text = nodeText(result);
+    if (text == QLatin1String("OK"))
+        return std::nullopt;
+    return QStringLiteral("Выгрузка Регистра в Департамент отменена из-за ошибки:\r\n") + text;
+}
+
+}  // namespace exchange
