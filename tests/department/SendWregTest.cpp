@@ -94,5 +94,22 @@ TEST_F(RegisterBatches, RefusesWhatItCannotTake)
     EXPECT_EQ(send(good), "OK");
 }
 
+TEST_F(RegisterBatches, RefusesARecordWithoutItsKeyAndOnlyThePartTheOperatorNamed)
+{
+    EXPECT_EQ(send(toBase64(zipped(payload(record("WREG_PEOPLECATL", "IDP", kLpu))))),
+              "Запись WREG_PEOPLECATL без ключа IDPC");
+
+    const ToolResult set = tool({"switch", "--refuse-part", "2"});
+    ASSERT_EQ(set.exitCode, 0) << set.err;
+    const std::string good = toBase64(zipped(payload(record("WREG_PEOPLE", "IDP", kLpu))));
+    EXPECT_EQ(send(good), "OK");
+    EXPECT_EQ(send(good), "Часть 2 отклонена Департаментом");
+    EXPECT_EQ(send(good), "OK");
+
+    const ToolResult listed = tool({"batches"});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_NE(listed.out.find("\tЧасть 2 отклонена Департаментом\tWREG_PEOPLE=1\n"), std::string::npos) << listed.out;
+}
+
 } // namespace
 } // namespace department_test

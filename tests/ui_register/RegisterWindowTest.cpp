@@ -206,14 +206,18 @@ void RegisterWindowTest::laterCommandsSayTheyAreNotAvailable()
     QVERIFY(window);
     window->details().loadNow();
     testsupport::ScriptedPrompts& prompts = m_login->prompts();
-    for (const auto& [name, caption] : {std::pair{"aColumns", "Столбцы..."},
-                                        std::pair{"aUploadReg", "Выгрузить регистр в Департамент"}}) {
+    for (const auto& [name, caption] : {std::pair{"aColumns", "Столбцы..."}}) {
         prompts.clear();
         QVERIFY2(window->action(QString::fromLatin1(name))->isEnabled(), name);
         window->action(QString::fromLatin1(name))->trigger();
         QCOMPARE(prompts.last().text, QStringLiteral("Команда \"%1\" пока недоступна: она появится в следующей версии программы.")
                                           .arg(QString::fromUtf8(caption)));
     }
+    // The upload works now: without the service password it says what is missing.
+    prompts.clear();
+    QVERIFY(window->action(QStringLiteral("aUploadReg"))->isEnabled());
+    window->action(QStringLiteral("aUploadReg"))->trigger();
+    QCOMPARE(prompts.last().text, QStringLiteral("Укажите в настройках пароль для вызова веб-сервиса!"));
     prompts.clear();
     prompts.answer(core::PromptButton::No);
     window->action(QStringLiteral("aControlReg"))->trigger();

@@ -91,8 +91,9 @@ TEST_P(UploadChoiceTest, RefusesAChoiceWithNothingToSend)
     options.schemes = c.schemes;
     const std::optional<QString> error = exchange::uploadChoiceError(options);
     EXPECT_EQ(error.has_value(), c.refused);
-    if (error)
+    if (error) {
         EXPECT_EQ(*error, QStringLiteral("Укажите информацию для выгрузки!"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UploadChoiceTest,

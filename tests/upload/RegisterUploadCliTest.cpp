@@ -70,8 +70,9 @@ protected:
         return count;
     }
 
-    testsupport::TestDatabase m_db{testsupport::TestDatabase::Kind::Demo};
+    // Started before the database is opened, so that it does not inherit the engine's lock.
     testsupport::DepartmentService m_service;
+    testsupport::TestDatabase m_db{testsupport::TestDatabase::Kind::Demo};
     QTemporaryDir m_dir;
     QString m_errors;
 };

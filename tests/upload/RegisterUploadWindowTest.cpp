@@ -5,8 +5,6 @@
 #include "ui/register/RegisterUploadDialog.h"
 #include "ui/register/RegisterUploadProgressDialog.h"
 #include "ui/register/RegisterWindow.h"
-#include "ui/widgets/DataGrid.h"
-#include "ui/widgets/GridItemModel.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -40,7 +38,7 @@ TEST_F(RegisterUploadWindowTest, DialogOffersWhatWaitsAndRefusesAnEmptyChoice)
     EXPECT_NE(dialog.result(), QDialog::Accepted);
 }
 
-TEST_F(RegisterUploadWindowTest, CommandSendsTheChoiceAndTheListShowsTheRowsAccepted)
+TEST_F(RegisterUploadWindowTest, CommandSendsTheChoiceAndReportsEveryPart)
 {
     testsupport::ensureOffscreenApplication();
     addPersons(3);
@@ -63,9 +61,7 @@ TEST_F(RegisterUploadWindowTest, CommandSendsTheChoiceAndTheListShowsTheRowsAcce
     EXPECT_EQ(offered.persons, 3);
     EXPECT_EQ(m_prompts.last().text, QStringLiteral("\r\nЧасть 1: Записи выгружены в Департамент\r\nЧасть 2: Записи "
                                                     "выгружены в Департамент"));
-    ASSERT_TRUE(window.selectPerson(kFirstIdp));
-    const ui::DataGrid& persons = window.personsGrid();
-    EXPECT_EQ(persons.gridModel().dataset().value(persons.currentRow(), QStringLiteral("STATUS")).toInt(), 2);
+    EXPECT_EQ(rowsWithState(QStringLiteral("WREG_PEOPLE"), QStringLiteral("STATUS"), 2), 3);
 
     // Everything is with the Department now.
     m_prompts.clear();

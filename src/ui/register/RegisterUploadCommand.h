@@ -14,6 +14,7 @@ class DataModule;
 
 namespace ui {
 
+class RegisterUploadProgressDialog;
 class RegisterWindow;
 
 // "Выгрузить регистр в Департамент" of the register window: the counts, the dialog of what to
@@ -25,7 +26,7 @@ public:
     using OptionsChooser =
         std::function<std::optional<exchange::RegisterUploadOptions>(const exchange::RegisterUploadCounts&)>;
     // Called with the progress box once the run has started, for the window tests.
-    using RunObserver = std::function<void(class RegisterUploadProgressDialog&)>;
+    using RunObserver = std::function<void(RegisterUploadProgressDialog&)>;
 
     RegisterUploadCommand(RegisterWindow& window, core::DataModule& module);
 

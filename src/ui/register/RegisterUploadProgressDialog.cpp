@@ -25,8 +25,9 @@ RegisterUploadProgressDialog::RegisterUploadProgressDialog(QWidget* parent) : QP
     auto* stop = new QPushButton(QStringLiteral("Прервать"), this);
     stop->setObjectName(QStringLiteral("btnStop"));
     setCancelButton(stop);
-    // The box stays up after the click: the part on its way is still answered and marked.
-    disconnect(this, &QProgressDialog::canceled, this, &QProgressDialog::cancel);
+    // The box stays up after the click: the part on its way is still answered and marked. The
+    // base class makes this connection by name, so it is undone by name.
+    disconnect(this, SIGNAL(canceled()), this, SLOT(cancel()));
     connect(this, &QProgressDialog::canceled, this, &RegisterUploadProgressDialog::requestCancel);
     m_sincePaint.start();
 }
