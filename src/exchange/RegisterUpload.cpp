@@ -29,9 +29,6 @@ namespace {
 
 const QString kAccepted = QStringLiteral("Записи выгружены в Департамент");
 
-// Firebird refuses an IN list of more than 1 500 values, and a batch may hold 10 000 keys.
-constexpr int kMarkChunk = 500;
-
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -129,6 +126,11 @@ void RegisterUpload::sendTable(const RegisterUploadTable& table, const Marking& 
 {
     if (m_report.cancelled)
         return;
+    // One row at a time by its key: an IN list would be refused beyond 1 500 keys, and a batch
+    // may hold 10 000.
+    db::Statement mark(m_context.database, QStringLiteral("update ") + table.name + QStringLiteral(" set ")
+                                               + setClause(table.name, marking.data, marking.files)
+                                               + QStringLiteral(" where ") + table.key + QStringLiteral("=:KEY"));
     db::Statement rows(m_context.database, unsentRowsSql(table, marking.data, marking.files));
     rows.setText(QStringLiteral("LPU_ID"), m_institution);
     // Row by row: what stays in memory is one batch, however large the register.
@@ -136,14 +138,14 @@ void RegisterUpload::sendTable(const RegisterUploadTable& table, const Marking& 
     while (rows.next()) {
         appendRecord(table, rows.row());
         if (m_keys.size() >= m_batchSize) {
-            sendBatch(table, marking);
+            sendBatch(table, mark);
             if (m_report.cancelled)
                 return;
         }
     }
     rows.closeCursor();
     if (!m_keys.isEmpty())
-        sendBatch(table, marking);
+        sendBatch(table, mark);
 }
 
 void RegisterUpload::appendRecord(const RegisterUploadTable& table, const QVector<QVariant>& row)
@@ -160,7 +162,7 @@ void RegisterUpload::appendRecord(const RegisterUploadTable& table, const QVecto
         showStatus(QStringLiteral("Обработка записи %1, Часть %2").arg(m_keys.size()).arg(m_report.parts.size() + 1));
 }
 
-void RegisterUpload::sendBatch(const RegisterUploadTable& table, const Marking& marking)
+void RegisterUpload::sendBatch(const RegisterUploadTable& table, db::Statement& mark)
 {
     RegisterUploadPart part;
     part.number = static_cast<int>(m_report.parts.size()) + 1;
@@ -176,7 +178,7 @@ void RegisterUpload::sendBatch(const RegisterUploadTable& table, const Marking& 
     part.outcome = refusal.value_or(kAccepted);
 
     db::TransactionGuard guard(m_context.database.transaction());
-    markRows(table, marking, part.accepted ? 2 : 1);
+    markRows(mark, part.accepted ? 2 : 1);
     if (part.accepted)
         core::writeJournal(m_context.database, m_context.state.userName,
                            {QStringLiteral("U"), QStringLiteral("WREG"), QStringLiteral("0"),
@@ -205,22 +207,12 @@ QByteArray RegisterUpload::zipped(const QByteArray& document)
     return archive;
 }
 
-void RegisterUpload::markRows(const RegisterUploadTable& table, const Marking& marking, int state)
+void RegisterUpload::markRows(db::Statement& mark, int state)
 {
-    const QString head = QStringLiteral("update ") + table.name + QStringLiteral(" set ")
-                         + setClause(table.name, marking.data, marking.files) + QStringLiteral(" where ") + table.key
-                         + QStringLiteral(" in (");
-    for (qsizetype start = 0; start < m_keys.size(); start += kMarkChunk) {
-        const qsizetype count = std::min<qsizetype>(kMarkChunk, m_keys.size() - start);
-        QStringList names;
-        names.reserve(count);
-        for (qsizetype i = 0; i < count; ++i)
-            names << QStringLiteral(":K%1").arg(i);
-        db::Statement update(m_context.database, head + names.join(u',') + u')');
-        update.setInt(QStringLiteral("STATE"), state);
-        for (qsizetype i = 0; i < count; ++i)
-            update.bind(QStringLiteral("K%1").arg(i), m_keys.at(start + i));
-        update.execute();
+    mark.setInt(QStringLiteral("STATE"), state);
+    for (const QVariant& key : std::as_const(m_keys)) {
+        mark.bind(QStringLiteral("KEY"), key);
+        mark.execute();
     }
 }
 

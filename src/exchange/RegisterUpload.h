@@ -8,6 +8,10 @@
 #include <QVariant>
 #include <QVector>
 
+namespace db {
+class Statement;
+}
+
 namespace exchange {
 
 class HttpTransport;
@@ -66,9 +70,9 @@ private:
 
     void sendTable(const RegisterUploadTable& table, const Marking& marking);
     void appendRecord(const RegisterUploadTable& table, const QVector<QVariant>& row);
-    void sendBatch(const RegisterUploadTable& table, const Marking& marking);
+    void sendBatch(const RegisterUploadTable& table, db::Statement& mark);
     QByteArray zipped(const QByteArray& document);
-    void markRows(const RegisterUploadTable& table, const Marking& marking, int state);
+    void markRows(db::Statement& mark, int state);
     void showStatus(const QString& text);
 
     requests::RequestContext m_context;
