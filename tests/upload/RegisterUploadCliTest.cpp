@@ -1,12 +1,12 @@
 #include "core/IniFile.h"
 #include "db/Statement.h"
+#include "support/CliRun.h"
 #include "support/DepartmentService.h"
 #include "support/TestDatabase.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -44,17 +44,10 @@ protected:
 
     int run(const QStringList& extra)
     {
-        QProcess cli;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("PARVENOX_PASSWORD"), QStringLiteral("admin"));
-        cli.setProcessEnvironment(environment);
-        cli.start(QStringLiteral(PARVENOX_CLI_EXE),
-                  QStringList{QStringLiteral("--ini"), settingsFile(), QStringLiteral("--user"), QStringLiteral("admin"),
-                              QStringLiteral("upload-register")}
-                      + extra);
-        EXPECT_TRUE(cli.waitForFinished(120000));
-        m_errors = QString::fromUtf8(cli.readAllStandardError());
-        return cli.exitCode();
+        const testsupport::CliRun run = testsupport::runCli(settingsFile(), QStringLiteral("admin"), QStringLiteral("admin"),
+                                                            QStringList{QStringLiteral("upload-register")} + extra);
+        m_errors = run.errors;
+        return run.exitCode;
     }
 
     int acceptedPersons()

@@ -1,5 +1,6 @@
 #include "core/IniFile.h"
 #include "db/Statement.h"
+#include "support/CliRun.h"
 #include "support/DepartmentService.h"
 #include "support/TestDatabase.h"
 #include "SignatureTestSupport.h"
@@ -7,7 +8,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -45,19 +45,12 @@ protected:
     // Runs the upload of summary 7 with the extra arguments; its standard error.
     QString runUpload(const QStringList& extra)
     {
-        QProcess cli;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("PARVENOX_PASSWORD"), QStringLiteral("admin"));
-        cli.setProcessEnvironment(environment);
-        cli.start(QStringLiteral(PARVENOX_CLI_EXE),
-                  QStringList{QStringLiteral("--ini"), settingsFile(), QStringLiteral("--user"), QStringLiteral("admin"),
-                              QStringLiteral("upload-summary"), QStringLiteral("--request"), QStringLiteral("7"),
-                              QStringLiteral("--yes-unsent-register")}
-                      + extra);
-        EXPECT_TRUE(cli.waitForFinished(120000));
-        const QString errors = QString::fromUtf8(cli.readAllStandardError());
-        EXPECT_EQ(cli.exitCode(), 0) << errors.toStdString();
-        return errors;
+        const testsupport::CliRun run = testsupport::runCli(
+            settingsFile(), QStringLiteral("admin"), QStringLiteral("admin"),
+            QStringList{QStringLiteral("upload-summary"), QStringLiteral("--request"), QStringLiteral("7"),
+                        QStringLiteral("--yes-unsent-register")} + extra);
+        EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        return run.errors;
     }
 
     // The one upload the stand-in received.

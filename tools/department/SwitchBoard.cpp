@@ -29,48 +29,54 @@ void SwitchBoard::clearAll()
     db_.exec("DELETE FROM switches");
 }
 
+std::optional<SwitchBoard::Entry> SwitchBoard::find(const std::string& method, const std::string& kind)
+{
+    SqliteStatement query = db_.prepare("SELECT value, remaining FROM switches WHERE method=? AND kind=?");
+    query.bind(method, kind);
+    if (!query.next())
+        return std::nullopt;
+    Entry entry{method, kind, query.text(0), std::nullopt};
+    if (!query.isNull(1))
+        entry.remaining = query.integer(1);
+    return entry;
+}
+
+void SwitchBoard::remove(const Entry& entry)
+{
+    db_.prepare("DELETE FROM switches WHERE method=? AND kind=?").bind(entry.method, entry.kind).run();
+}
+
+void SwitchBoard::countOneCall(const Entry& entry)
+{
+    db_.prepare("UPDATE switches SET remaining=remaining-1 WHERE method=? AND kind=?").bind(entry.method, entry.kind).run();
+}
+
 std::optional<std::string> SwitchBoard::take(const std::string& method, const std::string& kind)
 {
     SqliteTransaction transaction(db_);
-    std::string value;
-    std::optional<long long> remaining;
-    {
-        SqliteStatement query = db_.prepare("SELECT value, remaining FROM switches WHERE method=? AND kind=?");
-        query.bind(method, kind);
-        if (!query.next())
-            return std::nullopt;
-        value = query.text(0);
-        if (!query.isNull(1))
-            remaining = query.integer(1);
-    }
-    if (remaining && *remaining <= 1)
-        db_.prepare("DELETE FROM switches WHERE method=? AND kind=?").bind(method, kind).run();
-    else if (remaining)
-        db_.prepare("UPDATE switches SET remaining=remaining-1 WHERE method=? AND kind=?").bind(method, kind).run();
+    const std::optional<Entry> entry = find(method, kind);
+    if (!entry)
+        return std::nullopt;
+    if (entry->remaining && *entry->remaining <= 1)
+        remove(*entry);
+    else if (entry->remaining)
+        countOneCall(*entry);
     transaction.commit();
-    return value;
+    return entry->value;
 }
 
 std::optional<std::string> SwitchBoard::countDown(const std::string& method, const std::string& kind)
 {
     SqliteTransaction transaction(db_);
-    std::string value;
-    long long remaining = 1;
-    {
-        SqliteStatement query = db_.prepare("SELECT value, remaining FROM switches WHERE method=? AND kind=?");
-        query.bind(method, kind);
-        if (!query.next())
-            return std::nullopt;
-        value = query.text(0);
-        if (!query.isNull(1))
-            remaining = query.integer(1);
-    }
+    const std::optional<Entry> entry = find(method, kind);
+    if (!entry)
+        return std::nullopt;
     std::optional<std::string> result;
-    if (remaining <= 1) {
-        db_.prepare("DELETE FROM switches WHERE method=? AND kind=?").bind(method, kind).run();
-        result = value;
+    if (entry->remaining.value_or(1) <= 1) {
+        remove(*entry);
+        result = entry->value;
     } else {
-        db_.prepare("UPDATE switches SET remaining=remaining-1 WHERE method=? AND kind=?").bind(method, kind).run();
+        countOneCall(*entry);
     }
     transaction.commit();
     return result;

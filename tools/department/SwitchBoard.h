@@ -35,6 +35,10 @@ public:
     std::vector<Entry> list();
 
 private:
+    std::optional<Entry> find(const std::string& method, const std::string& kind);
+    void remove(const Entry& entry);
+    void countOneCall(const Entry& entry);
+
     SqliteDb& db_;
 };
 
