@@ -46,6 +46,8 @@ public:
     RequestLines(db::Database& database, QString institution);
 
     core::grid::GridQuery& query() { return m_query; }
+    // After a change of database the user may belong to another institution.
+    void setInstitution(const QString& institution) { m_institution = institution; }
 
     // The line load for `request` (null: the list is empty).
     LinesLoad load(const RequestRow* request, const LineFilter& filter);

@@ -751,6 +751,12 @@ void RequestsWindowTest::fillFromTheRegisterShowsTheRegisterBesideTheQuantities(
     // Nothing in the register changed since the period began.
     emit window->linesView().linesGrid->ellipsisClicked(demandRow, changes);
     QCOMPARE(m_login->prompts().last().text, QStringLiteral("Не найдено схем лечения на заданные условия!"));
+
+    // After a change of database to another institution the figures are that institution's.
+    m_login->module().state().institutionId = QStringLiteral("LPU-OTHER");
+    window->reloadLines();
+    for (int row = 0; row < model.rowCount(); ++row)
+        QVERIFY(model.cellValue(row, reg).isNull() || model.cellValue(row, reg).toDouble() == 0);
 }
 
 QTEST_MAIN(RequestsWindowTest)

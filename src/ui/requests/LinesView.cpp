@@ -271,6 +271,7 @@ void LinesView::loadLines()
 
     if (current && !current->dateReq.isValid())
         setVersionTitles({});
+    m_lines.setInstitution(m_module.state().institutionId);
     requests::LinesLoad load = m_lines.load(current, filter());
     if (load.open) {
         *m_state = std::move(load.state);
