@@ -4,6 +4,8 @@
 #include "db/Database.h"
 #include "db/Statement.h"
 #include "exchange/ExchangeProgress.h"
+#include "exchange/HttpTransport.h"
+#include "exchange/PrefetchedCall.h"
 #include "exchange/ReferenceTables.h"
 #include "exchange/ServiceCall.h"
 #include "exchange/StoredReferenceRows.h"
@@ -42,10 +44,26 @@ ReferenceLoader::ReferenceLoader(db::Database& database, HttpTransport& transpor
 {
 }
 
+ReferenceLoader::~ReferenceLoader() = default;
+
+void ReferenceLoader::prefetch(const ReferenceTable& table)
+{
+    m_prefetched = std::make_unique<PrefetchedCall>(m_transport.settings(), table.method, m_credentials);
+}
+
+std::unique_ptr<ServiceCall> ReferenceLoader::call(const ReferenceTable& table)
+{
+    if (m_prefetched && m_prefetched->method() == table.method) {
+        const std::unique_ptr<PrefetchedCall> prefetched = std::move(m_prefetched);
+        return prefetched->take(m_progress);
+    }
+    return std::make_unique<ServiceCall>(m_transport, table.method, m_credentials);
+}
+
 int ReferenceLoader::load(const ReferenceTable& table)
 {
-    const ServiceCall call(m_transport, table.method, m_credentials);
-    const QVector<pugi::xml_node> records = childElements(call.result(table.missingResponse, table.missingResult));
+    const std::unique_ptr<ServiceCall> answer = call(table);
+    const QVector<pugi::xml_node> records = childElements(answer->result(table.missingResponse, table.missingResult));
     if (records.isEmpty() && !table.emptyAnswer.isEmpty())
         throw core::AppError(table.emptyAnswer);
 

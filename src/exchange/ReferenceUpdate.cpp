@@ -155,6 +155,8 @@ void ReferenceUpdate::run(bool atStartup)
         // steps leaves every reference table (and the request dates) as before the update, so
         // medicines never point at groups or names of another version.
         db::TransactionGuard references(m_module.database().transaction());
+        if (m_full)  // the largest answer: the service prepares it while the smaller tables are written
+            loader.prefetch(medicinesReference());
         m_steps.begin(QStringLiteral("Обновляем SP_ReqReason"));
         loader.load(reasonsReference());
         loader.load(fileKindsReference());

@@ -61,16 +61,10 @@ QByteArray escaped(const QString& text, Rules rules)
 {
     QByteArray out;
     out.reserve(text.size() + text.size() / 4);
-    // Runs of characters are converted at once; a character the page lacks splits the run.
-    QChar bad;
-    if (const auto bytes = text::encode(text, text::Codepage::Win1251, &bad)) {
-        for (const char byte : *bytes)
-            appendByte(out, static_cast<unsigned char>(byte), rules);
-        return out;
-    }
+    // Character by character: one the page lacks becomes a \u escape, the rest keep their bytes.
     for (const QChar c : text) {
-        if (const auto byte = text::encode(QString(c), text::Codepage::Win1251))
-            appendByte(out, static_cast<unsigned char>(byte->at(0)), rules);
+        if (const auto byte = text::encodeChar(c, text::Codepage::Win1251))
+            appendByte(out, static_cast<unsigned char>(*byte), rules);
         else
             appendUnicode(out, c);
     }

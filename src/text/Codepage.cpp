@@ -109,6 +109,17 @@ std::optional<QByteArray> encode(const QString& text, Codepage page, QChar* badC
     return result;
 }
 
+std::optional<char> encodeChar(QChar ch, Codepage page)
+{
+    const char16_t u = ch.unicode();
+    if (u < 0x80)
+        return static_cast<char>(u);
+    const unsigned char byte = reverseTable(page)[u];
+    if (byte == 0)
+        return std::nullopt;
+    return static_cast<char>(byte);
+}
+
 QByteArray encodeLossy(const QString& text, Codepage page, char replacement)
 {
     const auto& reverse = reverseTable(page);

@@ -20,6 +20,9 @@ QString decode(const QByteArray& bytes, Codepage page = Codepage::Win1251);
 std::optional<QByteArray> encode(const QString& text, Codepage page = Codepage::Win1251,
                                  QChar* badChar = nullptr);
 
+// The byte of one character in the code page, nothing when the page lacks it.
+std::optional<char> encodeChar(QChar ch, Codepage page = Codepage::Win1251);
+
 // Encodes text, replacing every character the page cannot hold by `replacement`.
 QByteArray encodeLossy(const QString& text, Codepage page = Codepage::Win1251, char replacement = '?');
 

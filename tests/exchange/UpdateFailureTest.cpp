@@ -4,6 +4,7 @@
 #include "exchange/SoapEnvelope.h"
 #include "support/CaseName.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -187,19 +188,55 @@ TEST_F(UpdateFailureTest, AFaultOfTheServiceIsShownWithItsText)
     EXPECT_FALSE(exchange().lastFailure().isEmpty());
 }
 
-TEST_F(UpdateFailureTest, AServiceThatDoesNotAnswerInTimeEndsTheStepWithTheTransportsError)
+struct SilentServiceCase {
+    const char* name;
+    const char* method;
+    const char* step;
+};
+
+void PrintTo(const SilentServiceCase& c, std::ostream* out)
 {
-    m_service.operate({QStringLiteral("switch"), QStringLiteral("--delay"), QStringLiteral("GetSP_ReqGroup=4")});
+    *out << c.name;
+}
+
+class SilentServiceTest : public UpdateFailureTest, public ::testing::WithParamInterface<SilentServiceCase> {};
+
+// The medicines are asked for ahead, on a transport of their own: their silence must end their
+// own step, with the same time-out and the same message as any other call.
+TEST_P(SilentServiceTest, EndsTheStepWithTheTransportsError)
+{
+    const SilentServiceCase& c = GetParam();
+    m_service.operate({QStringLiteral("switch"), QStringLiteral("--delay"), QString::fromLatin1(c.method) + QStringLiteral("=4")});
     exchange::TransportSettings settings = exchange().transport().settings();
     settings.timeoutMs = 1000;
     exchange().transport().setSettings(settings);
     EXPECT_TRUE(update());
     const QStringList shown = warnings();
     ASSERT_EQ(shown.size(), 1);
-    const QString prefix = updateFailure(QStringLiteral("Обновляем справочник SP_ReqGroup"), QString());
+    const QString prefix = updateFailure(QString::fromUtf8(c.step), QString());
     EXPECT_TRUE(shown[0].startsWith(prefix)) << shown[0].toStdString();
-    EXPECT_TRUE(shown[0].endsWith(QStringLiteral(" - URL:%1 - SOAPAction:%2/GetSP_ReqGroup").arg(m_service.url(), exchange::kServiceNamespace)))
+    EXPECT_TRUE(shown[0].endsWith(QStringLiteral(" - URL:%1 - SOAPAction:%2/%3")
+                                      .arg(m_service.url(), exchange::kServiceNamespace, QString::fromLatin1(c.method))))
         << shown[0].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, SilentServiceTest,
+                         ::testing::Values(SilentServiceCase{"Groups", "GetSP_ReqGroup", "Обновляем справочник SP_ReqGroup"},
+                                           SilentServiceCase{"MedicinesAskedAhead", "GetSP_Req", "Обновляем справочник SP_REQ"}),
+                         testsupport::CaseName());
+
+// A step that fails while the medicines are still on their way ends the update at once: the
+// call asked ahead is dropped, not waited for.
+TEST_F(UpdateFailureTest, AFailureBeforeTheMedicinesDropsTheirPendingCall)
+{
+    m_service.operate({QStringLiteral("switch"), QStringLiteral("--delay"), QStringLiteral("GetSP_Req=60")});
+    m_service.operate({QStringLiteral("switch"), QStringLiteral("--fault"), QStringLiteral("GetSP_MNN=Справочник недоступен")});
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_TRUE(update());
+    EXPECT_LT(elapsed.elapsed(), 30000);
+    EXPECT_EQ(warnings(), QStringList{updateFailure(QStringLiteral("Обновляем справочник МНН"),
+                                                    QStringLiteral("Сервис вернул ошибку!\r\nСправочник недоступен"))});
 }
 
 TEST_F(UpdateFailureTest, MissingSettingsStopTheUpdateBeforeAnyCall)

@@ -60,6 +60,9 @@ int HttpServer::run(int port)
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
 
     httplib::Server server;
+    // An answer goes out as headers and then body: without this the body waits for the client's
+    // delayed acknowledgement of the headers, some 40 ms a call.
+    server.set_tcp_nodelay(true);
     server.Post(R"(.*)", [this](const httplib::Request& request, httplib::Response& response) {
         ServiceDispatcher::Reply reply;
         try {
