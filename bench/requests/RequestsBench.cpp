@@ -9,6 +9,7 @@
 #include "db/Database.h"
 #include "db/Numeric.h"
 #include "db/Statement.h"
+#include "requests/RegisterDemandQuery.h"
 #include "requests/RequestLinesQuery.h"
 #include "requests/RequestListQuery.h"
 #include "support/DemoDatabase.h"
@@ -125,6 +126,21 @@ void BM_BareStatements(benchmark::State& state)
         db::Statement first(database, requests::firstVersionSql());
         first.bind({{QStringLiteral("REQUESTID"), kTarget}, {QStringLiteral("DATE_REQ"), period}});
         benchmark::DoNotOptimize(first.open().rowCount());
+        // The register's figures beside the lines: its demand of the year and its changes since
+        // the institution's last approved sending.
+        const db::Statement::Bindings registerScope{{QStringLiteral("LPU"), kLpu}, {QStringLiteral("LTYPE"), 1},
+                                                   {QStringLiteral("YEAR"), 2027}, {QStringLiteral("LASTDATE"), QDate(2027, 12, 31)}};
+        db::Statement demand(database, requests::registerDemandSql());
+        demand.bind(registerScope);
+        benchmark::DoNotOptimize(demand.open().rowCount());
+        db::Statement sending(database, requests::lastApprovedSendingSql());
+        sending.bind({{QStringLiteral("LPU"), kLpu}, {QStringLiteral("LTYPE"), 1}});
+        const QVariant lastSending = sending.open().value(0, 0);
+        db::Statement changes(database, requests::registerChangesSql());
+        changes.bind(registerScope);
+        changes.bind(QStringLiteral("TS"), lastSending.isNull() ? QVariant(QDateTime(period.startOfDay())) : lastSending);
+        benchmark::DoNotOptimize(changes.open().rowCount());
+
         db::Statement lines(database, requests::requestLinesSql());
         lines.bind(QStringLiteral("REQUESTID"), kTarget);
         const db::Dataset rows = lines.open();

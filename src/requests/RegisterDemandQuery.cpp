@@ -5,6 +5,11 @@
 namespace requests {
 namespace {
 
+// The medicine as an expression: grouped by the bare column, the server walks the whole table in
+// the order of its IDLS index, page after scattered page, about three times slower than reading
+// the table straight and sorting what the conditions leave.
+const QString kMedicineKey = QStringLiteral("select WREG_LS.IDLS+0 as REQID, SUM(");
+
 const QString kRegisterLines = QStringLiteral(
     " from WREG_LS left join WREG_PEOPLE on WREG_LS.IDP=WREG_PEOPLE.IDP and WREG_PEOPLE.LPU_ID=:LPU "
     "where WREG_LS.LTYPE=:LTYPE and WREG_PEOPLE.DEL<>'+'");
@@ -39,14 +44,14 @@ const QString kChangeContribution = QStringLiteral(
 
 QString registerDemandSql()
 {
-    return QStringLiteral("select WREG_LS.IDLS as REQID, SUM(") + core::annualDemandCase()
-        + QStringLiteral(") SUMKOL") + kRegisterLines + QStringLiteral(" and WREG_LS.DEL<>'+' group by WREG_LS.IDLS");
+    return kMedicineKey + core::annualDemandCase() + QStringLiteral(") SUMKOL") + kRegisterLines
+        + QStringLiteral(" and WREG_LS.DEL<>'+' group by 1");
 }
 
 QString registerChangesSql()
 {
-    return QStringLiteral("select WREG_LS.IDLS as REQID, SUM(") + kChangeContribution + QStringLiteral(") SUMKOL")
-        + kRegisterLines + QStringLiteral(" and WREG_LS.TS>=:TS group by WREG_LS.IDLS");
+    return kMedicineKey + kChangeContribution + QStringLiteral(") SUMKOL") + kRegisterLines
+        + QStringLiteral(" and WREG_LS.TS>=:TS group by 1");
 }
 
 QString remainingDemandSql()
