@@ -80,13 +80,14 @@ void BM_ComparativeDemand(benchmark::State& state)
 }
 
 // The annual rule summed per medicine over the institution's live lines, priced from the list.
+// Grouped by an expression, as the report does: the bare column would walk the IDLS index.
 void BM_PlainAggregate(benchmark::State& state)
 {
     const int year = scope().listStart.year();
     int rows = 0;
     for (auto _ : state) {
         db::Statement statement(database(), QStringLiteral(
-            "select S.IDLS, S.SUMREG, A.CENA from (select WREG_LS.IDLS, sum(case "
+            "select S.IDLS, S.SUMREG, A.CENA from (select WREG_LS.IDLS+0 as IDLS, sum(case "
             "when (extract(year from WREG_LS.DATEADDEDIT)=:YEAR and (WREG_LS.TOPICAL='+' or WREG_LS.DATE_E=:LASTDATE)) "
             "then WREG_LS.KOLHALFYEAR "
             "when (extract(year from WREG_LS.DATEADDEDIT)<:YEAR and (WREG_LS.TOPICAL='+' or WREG_LS.DATE_E=:LASTDATE)) "
@@ -94,7 +95,7 @@ void BM_PlainAggregate(benchmark::State& state)
             "when (WREG_LS.DATE_E is not null and extract(year from WREG_LS.DATE_E)=:YEAR and WREG_LS.TOPICAL='-') "
             "then WREG_LS.KOLLAST else 0 end) SUMREG "
             "from WREG_LS join WREG_PEOPLE on WREG_LS.IDP=WREG_PEOPLE.IDP where WREG_LS.LTYPE=:LTYPE and "
-            "WREG_LS.DEL<>'+' and WREG_PEOPLE.DEL<>'+' and WREG_PEOPLE.LPU_ID=:LPU group by WREG_LS.IDLS) S "
+            "WREG_LS.DEL<>'+' and WREG_PEOPLE.DEL<>'+' and WREG_PEOPLE.LPU_ID=:LPU group by 1) S "
             "left join REQLIST A on A.REQID=S.IDLS and A.LTYPE=:LTYPE and A.DATE_REQ=:DR and A.DATE_VER=:DV"));
         statement.bind({{QStringLiteral("YEAR"), year}, {QStringLiteral("LASTDATE"), QDate(year, 12, 31)},
                         {QStringLiteral("LTYPE"), scope().ltype}, {QStringLiteral("LPU"), scope().institution},

@@ -327,7 +327,7 @@ void buildComparativeDemand(const SummaryReportInput& input, const SqlCondition&
     sql.add(QStringLiteral(
         "with LISTVER as (select first 1 DATE_REQ, DATE_VER from REQLIST where LTYPE=:LTYPE and DEL<>'+' and "
         "DATE_REQ between :YEAR_START and :LASTDATE order by DATE_VER desc, DATE_REQ desc),\n"
-        "REG as (select WREG_LS.IDLS"));
+        "REG as (select WREG_LS.IDLS+0 as IDLS"));
     for (const char* column : {"KOLDAY", "KOLMONTH", "KOLHALFYEAR", "KOLLSNEW", "KOLLAST"})
         sql.add(QStringLiteral(", SUM(%1) %2").arg(kept(QStringLiteral("WREG_LS.") + QLatin1String(column),
                                                           QStringLiteral("null")),
@@ -338,7 +338,10 @@ void buildComparativeDemand(const SummaryReportInput& input, const SqlCondition&
     if (!filter.text.isEmpty())
         sql.add(QStringLiteral(" left join SP_REQ on WREG_LS.IDLS=SP_REQ.ID"));
     sql.add(departmentJoin(input, QStringLiteral("WREG_LS")));
-    sql.add(liveLines + QStringLiteral(" group by WREG_LS.IDLS)\n"));
+    // Grouped by an expression: by the bare column the server walks the whole table in the order
+    // of its IDLS index, page after scattered page, about four times slower than reading it
+    // straight and sorting what the conditions leave.
+    sql.add(liveLines + QStringLiteral(" group by 1)\n"));
     sql.append({QString(), filter.bindings});
     sql.add(QStringLiteral(
         "select U.NAME, U.KOLDAY, U.KOLMONTH, U.KOLHALFYEAR, U.KOLLSNEW, U.KOLLAST, U.SUMREG, U.IDLS, U.INREQLIST, U.CENA, "
