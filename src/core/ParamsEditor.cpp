@@ -5,6 +5,9 @@
 #include "db/Statement.h"
 #include "db/Transaction.h"
 
+#include <QPair>
+#include <QVector>
+
 namespace core {
 
 void ParamsEditor::load()
@@ -21,9 +24,8 @@ void ParamsEditor::load()
     }
 }
 
-void ParamsEditor::store(const QString& key, const QVariant& value)
+void ParamsEditor::write(const QString& key, const QVariant& value)
 {
-    db::TransactionGuard guard(m_database.transaction());
     const QString upper = key.toUpper();
     db::Statement statement(m_database);
     if (m_keys.contains(upper)) {
@@ -35,16 +37,38 @@ void ParamsEditor::store(const QString& key, const QVariant& value)
     }
     statement.bind(QStringLiteral("FVALUE"), value);
     statement.execute();
-    guard.commit();
+}
+
+void ParamsEditor::remember(const QString& key, const QVariant& value)
+{
+    const QString upper = key.toUpper();
     m_values.insert(upper, value);
     m_keys.insert(upper, m_keys.value(upper, key));
 }
 
+void ParamsEditor::store(const QString& key, const QVariant& value)
+{
+    db::TransactionGuard guard(m_database.transaction());
+    write(key, value);
+    guard.commit();
+    remember(key, value);
+}
+
 void ParamsEditor::storeDialogValues(const QString& lpu, const QString& servicePassword, const QString& certSerial)
 {
-    store(core::setting::kInstitution, lpu.isEmpty() ? QVariant() : QVariant(lpu));
-    store(core::setting::kServicePassword, servicePassword.trimmed());
-    store(core::setting::kCertificateSerial, certSerial);
+    const QVector<QPair<QString, QVariant>> rows = {
+        {core::setting::kInstitution, lpu.isEmpty() ? QVariant() : QVariant(lpu)},
+        {core::setting::kServicePassword, servicePassword.trimmed()},
+        {core::setting::kCertificateSerial, certSerial},
+    };
+    // Rows written before a failing one are undone with it, so the table never holds half of
+    // what the user applied while the dialog says nothing was stored.
+    db::TransactionGuard guard(m_database.transaction());
+    for (const auto& [key, value] : rows)
+        write(key, value);
+    guard.commit();
+    for (const auto& [key, value] : rows)
+        remember(key, value);
 }
 
 }  // namespace core

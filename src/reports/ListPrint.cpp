@@ -101,7 +101,6 @@ void writeListRtf(const QString& path, const QString& title, const PrintedTable&
 {
     writeRtf(path, title, table);
     finishGridDocument(path, orientation, headings);
-    setReadOnly(path);
 }
 
 }  // namespace reports

@@ -29,7 +29,7 @@ QByteArray readDocument(const QString& path)
     return text;
 }
 
-// Rewrites the file, keeping its permissions (a read-only document stays read-only).
+// Rewrites the file, keeping its permissions (a document left read-only stays read-only).
 void writeDocument(const QString& path, const QByteArray& text)
 {
     // The "User" flags describe what this process may do (always everything for root), not the

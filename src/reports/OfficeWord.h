@@ -11,7 +11,7 @@ enum class PageOrientation { Portrait, Landscape };
 
 // The finishing a word processor used to do to our RTF documents, done to the file itself so
 // the document opens finished in whatever application the desktop chooses. The file keeps its
-// permissions (exported documents are read-only).
+// permissions.
 
 // A grid export: the page orientation (A4), the table rows fitted to their contents in
 // 10-point type, and the heading lines as paragraphs before everything else in the document.

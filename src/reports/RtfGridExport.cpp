@@ -1,13 +1,11 @@
 #include "reports/RtfGridExport.h"
 
-#include "core/AppError.h"
 #include "core/BusyCursor.h"
 #include "core/ExportFiles.h"
 #include "reports/OfficeWord.h"
 #include "reports/RtfTemplateBuilder.h"
 #include "reports/RtfTemplateWriter.h"
 
-#include <QFile>
 #include <QStringList>
 
 namespace reports {
@@ -26,12 +24,6 @@ void writeGridDocument(const QString& path, const QString& title, const QVector<
     RtfTemplateWriter::write(rtfTemplate, path, &dataset, captions, fields);
 }
 
-void setReadOnly(const QString& path)
-{
-    if (!QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther))
-        throw core::AppError(QStringLiteral("Не удалось сделать документ %1 доступным только для чтения").arg(path));
-}
-
 QString exportGridToWord(const QString& title, const QVector<PrintColumn>& columns, const db::Dataset& dataset,
                          const QString& subtitle, const QString& folderSuffix, core::Prompts& prompts,
                          OfficeDocumentOpener& opener, const QString& root)
@@ -42,7 +34,6 @@ QString exportGridToWord(const QString& title, const QVector<PrintColumn>& colum
         core::BusyCursor busy(prompts);
         writeGridDocument(path, title, columns, dataset, subtitle);
     }
-    setReadOnly(path);
     // What the word processor did on opening (fitting the table) is done to the file itself.
     finishTemplateDocument(path);
     openDocument(opener, path);

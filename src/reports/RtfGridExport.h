@@ -25,8 +25,8 @@ struct PrintColumn {
 // exportGridToWord: prints a list as a numbered table of the template writer. The document
 // goes into the export folder "Parvenox" + `folderSuffix` below `root` (created and cleared),
 // is named after the title, heads the table with the title and, on the next line, the
-// subtitle, gets the read-only attribute so that the word processor opens it read-only, has
-// its rows fitted to their contents and is handed to the desktop's application. `columns`
+// subtitle, has its rows fitted to their contents and is handed to the desktop's application.
+// Like every document it is created with the user's umask and may be replaced by the next one. `columns`
 // are all the grid's columns, visible or not, in their order. Returns the document's path.
 QString exportGridToWord(const QString& title, const QVector<PrintColumn>& columns, const db::Dataset& dataset,
                          const QString& subtitle, const QString& folderSuffix, core::Prompts& prompts,
@@ -36,8 +36,5 @@ QString exportGridToWord(const QString& title, const QVector<PrintColumn>& colum
 // print routine and by reports that name their file themselves.
 void writeGridDocument(const QString& path, const QString& title, const QVector<PrintColumn>& columns,
                        const db::Dataset& dataset, const QString& subtitle);
-
-// Gives a finished document the read-only attribute (owner, group and others may only read).
-void setReadOnly(const QString& path);
 
 }  // namespace reports

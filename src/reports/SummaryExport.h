@@ -21,8 +21,8 @@ PrintedTable printedTable(const core::grid::DatasetModel& model, const QVector<i
 QString exportedLine(const QDateTime& exportedAt);
 
 // The summary register's export, written to `path`: the title in the first line, the export
-// time in the second and the table from the third. Word: an RTF document in landscape,
-// read-only. Excel: a workbook whose first sheet has the title in A1, the time in A2, the
+// time in the second and the table from the third. Word: an RTF document in landscape.
+// Excel: a workbook whose first sheet has the title in A1, the time in A2, the
 // captions in row 3 and the rows below them, numbers as numbers.
 void writeSummaryDocument(const QString& path, const QString& title, const PrintedTable& table,
                           const QDateTime& exportedAt, ListPrintFormat format);

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 using namespace core;
 
 namespace {
@@ -104,6 +107,52 @@ TEST_F(SettingsTest, ParamsDialogStoresItsThreeRows)
     editor.storeDialogValues(QString(), QStringLiteral("new"), QString());
     EXPECT_TRUE(stored(QStringLiteral("LPU")).isNull());
     EXPECT_EQ(rows(QStringLiteral("LPU")), 1);
+}
+
+// The dialog's three rows are stored in one step: when the second fails, the first is not left
+// committed behind a dialog that reports nothing stored.
+struct SecondRowFailure {
+    const char* name;
+    // Makes the write of the password row fail; returns what must live while it is written.
+    std::function<std::unique_ptr<db::Database>(testsupport::TestDatabase&)> arrange;
+};
+
+const SecondRowFailure kSecondRowFailures[] = {
+    {"RefusedByATrigger",
+     [](testsupport::TestDatabase& db) {
+         coreseed::exec(db.database(), QStringLiteral("create exception E_PARAMS_TEST 'refused'"));
+         coreseed::exec(db.database(), QStringLiteral("create trigger T_PARAMS_TEST for SPARAMS before update as begin "
+                                                      "if (new.FIDENT = 'ServicePassword') then exception E_PARAMS_TEST; end"));
+         return std::unique_ptr<db::Database>();
+     }},
+    {"LockedByAnotherWorkstation",
+     [](testsupport::TestDatabase& db) {
+         std::unique_ptr<db::Database> other = db.openSecondConnection();
+         db::Statement(*other, QStringLiteral("update SPARAMS set FVALUE='held' where FIDENT='ServicePassword'")).execute();
+         return other;  // its transaction holds the row until the test ends
+     }},
+};
+
+TEST_F(SettingsTest, ParamsDialogStoresAllThreeRowsOrNone)
+{
+    for (const SecondRowFailure& failure : kSecondRowFailures) {
+        SCOPED_TRACE(failure.name);
+        testsupport::TestDatabase db;
+        coreseed::setParam(db.database(), QStringLiteral("LPU"), QStringLiteral("OLD"));
+        coreseed::setParam(db.database(), QStringLiteral("ServicePassword"), QStringLiteral("old"));
+        ParamsEditor editor(db.database());
+        editor.load();
+        const std::unique_ptr<db::Database> holder = failure.arrange(db);
+
+        EXPECT_ANY_THROW(editor.storeDialogValues(QStringLiteral("NEW"), QStringLiteral("new"), QStringLiteral("01 AB")));
+
+        EXPECT_EQ(editor.value(QStringLiteral("LPU")), QStringLiteral("OLD"));
+        const QString sql = QStringLiteral("select list(FIDENT || '=' || coalesce(FVALUE, '<null>'), ';') "
+                                           "from (select * from SPARAMS order by FIDENT)");
+        EXPECT_EQ(coreseed::scalar(db.database(), sql).toString(), QStringLiteral("LPU=OLD;ServicePassword=old"));
+        const std::unique_ptr<db::Database> reader = db.openSecondConnection();
+        EXPECT_EQ(coreseed::scalar(*reader, sql).toString(), QStringLiteral("LPU=OLD;ServicePassword=old"));
+    }
 }
 
 TEST(IniFileTest, AbsentKeysTakeTheDefaultPresentEmptyKeysDoNot)

@@ -134,7 +134,17 @@ const QString kBadData = QStringLiteral("SetFieldData: Ошибка данных
 
 INSTANTIATE_TEST_SUITE_P(
     Types, DbfReject,
-    testing::Values(RejectCase{"NumberTooLong", kNumeric, QStringLiteral("12345678.5"), kTooLong},
+    testing::Values(RejectCase{"NumberTooLong", kNumeric, QStringLiteral("12345678.5"),
+                               kTooLong + QStringLiteral("\r\nЧисло 12345678.5 не помещается в поле VALUE шириной 10 "
+                                                         "(знаков после точки: 2)")},
+                    // Past the eighteen digits the format can hold: still a number, only too long.
+                    RejectCase{"NumberBeyondEighteenDigits", {DbfFieldType::Numeric, 18, 5}, QStringLiteral("1e+15"),
+                               kTooLong + QStringLiteral("\r\nЧисло 1e+15 не помещается в поле VALUE шириной 18 "
+                                                         "(знаков после точки: 5)")},
+                    RejectCase{"NumberOfTwentyDigits", {DbfFieldType::Numeric, 18, 5},
+                               QStringLiteral("12345678901234567890"),
+                               kTooLong + QStringLiteral("\r\nЧисло 12345678901234567890 не помещается в поле VALUE "
+                                                         "шириной 18 (знаков после точки: 5)")},
                     RejectCase{"NumberWithText", kNumeric, QStringLiteral("12 кг"),
                                kBadData + QStringLiteral("'12 кг' не является правильным числом")},
                     RejectCase{"TextTooLong", {DbfFieldType::Character, 3, 0}, QStringLiteral("ABCD"), kTooLong},

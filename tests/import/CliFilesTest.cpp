@@ -92,6 +92,9 @@ TEST_F(CliFilesTest, AFailedRecordKeepsNothingAndFails)
                         {QStringLiteral("import"), typesFile({{"CLI1", QStringLiteral("Первый")}}), requests});
     EXPECT_EQ(run.exitCode, 1) << run.errors.toStdString();
     EXPECT_TRUE(run.errors.contains(QStringLiteral("Ошибочных записей: 1")));
+    // The report says what the load kept: nothing.
+    EXPECT_TRUE(run.errors.contains(QStringLiteral("Добавлено записей: 0"))) << run.errors.toStdString();
+    EXPECT_FALSE(run.errors.contains(QStringLiteral("Добавлено записей: 1")));
     EXPECT_EQ(value(QStringLiteral("select count(*) from S_TYPE where TYPEID='CLI1'")).toInt(), 0);
 }
 
@@ -118,6 +121,34 @@ TEST_F(CliFilesTest, ExportWritesOneFilePerTableIntoTheFolder)
     const Run unknown = cli(QStringLiteral("admin"), {QStringLiteral("export"), QStringLiteral("NO_TABLE"), QStringLiteral("--to"), folder});
     EXPECT_EQ(unknown.exitCode, 1);
     EXPECT_TRUE(unknown.errors.contains(QStringLiteral("Таблицы \"NO_TABLE\" не существует в базе данных!")));
+}
+
+// The users' table goes out without its passwords unless the administrator asks for them; a
+// file that holds them is readable by its owner only.
+TEST_F(CliFilesTest, ExportOfUsersWritesPasswordsOnlyWhenAskedAndForTheOwnerOnly)
+{
+    const auto fields = [](const QString& file) {
+        files::DbfTable dbf;
+        dbf.setTableName(file);
+        dbf.open();
+        QStringList names;
+        for (int n = 1; n <= dbf.fieldCount(); ++n)
+            names << dbf.fieldName(n);
+        return names;
+    };
+    const QString plain = QDir(m_dir.filePath(QStringLiteral("plain"))).filePath(QStringLiteral("SP_USER.DBF"));
+    const Run run = cli(QStringLiteral("admin"),
+                        {QStringLiteral("export"), QStringLiteral("SP_USER"), QStringLiteral("--to"), m_dir.filePath(QStringLiteral("plain"))});
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(fields(plain), (QStringList{"NAME", "PODRID", "FROLE", "WREG"}));
+
+    const QString secret = QDir(m_dir.filePath(QStringLiteral("secret"))).filePath(QStringLiteral("SP_USER.DBF"));
+    const Run asked = cli(QStringLiteral("admin"), {QStringLiteral("export"), QStringLiteral("SP_USER"), QStringLiteral("--to"),
+                                                   m_dir.filePath(QStringLiteral("secret")), QStringLiteral("--with-passwords")});
+    EXPECT_EQ(asked.exitCode, 0) << asked.errors.toStdString();
+    EXPECT_EQ(fields(secret), (QStringList{"NAME", "PASSW", "PODRID", "FROLE", "WREG"}));
+    EXPECT_EQ(QFileInfo(secret).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+              QFile::ReadOwner | QFile::WriteOwner);
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include "core/AppError.h"
 #include "support/ScriptedPrompts.h"
 #include "db/Script.h"
+#include "files/dbf/DbfError.h"
 #include "files/export/DbfFieldMapping.h"
+#include "files/export/DosFieldText.h"
 #include "files/export/QueryExport.h"
 #include "files/export/ReferenceExport.h"
 #include "files/import/ReferenceImport.h"
@@ -21,6 +23,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using importtest::exec;
 using importtest::scalar;
@@ -87,7 +91,7 @@ TEST_F(ExportTest, ExportedReferencesLoadBackIntoAnotherDatabaseUnchanged)
     const QStringList tables = {QStringLiteral("S_TYPE"), QStringLiteral("S_SENDER"), QStringLiteral("S_ALC"),
                                 QStringLiteral("s_katl")};
     const QString folder = path(QStringLiteral("out/refs"));
-    EXPECT_EQ(files::exportReferences(m_db.database(), folder, tables), 6);
+    EXPECT_EQ(files::exportReferences(m_db.database(), folder, tables).rows, 6);
     QStringList written;
     for (const QString& table : tables)
         written << QDir(folder).filePath(table.toUpper() + QStringLiteral(".DBF"));
@@ -182,12 +186,111 @@ TEST_F(ExportTest, RefusesWithoutAFolderOrAKnownTableAndCountsNothingForNoTable)
     } catch (const core::AppError& error) {
         EXPECT_TRUE(error.message().startsWith(QStringLiteral("Таблицы \"S_TYPE\" ; drop")));
     }
-    EXPECT_EQ(files::exportReferences(m_db.database(), path(QStringLiteral("y")), {}), 0);
+    EXPECT_EQ(files::exportReferences(m_db.database(), path(QStringLiteral("y")), {}).rows, 0);
 }
 
 TEST(ExportTextTest, TypographyTheDosPageLacksBecomesPlain)
 {
-    EXPECT_EQ(files::plainTypography(QStringLiteral("«Аптека» — №1… ‘да’")), QStringLiteral("\"Аптека\" - №1... 'да'"));
+    const files::DosFieldText fitted = files::dosFieldText(QStringLiteral("«Аптека» — №1… ‘да’"), 250);
+    EXPECT_EQ(fitted.text, QStringLiteral("\"Аптека\" - №1... 'да'"));
+    EXPECT_TRUE(fitted.changed);
+}
+
+// Text the DOS page lacks never stops a table: each value is written as close as the page
+// allows and the export counts the values it had to change.
+struct SignCase {
+    const char* name;
+    QString stored;   // in the database
+    QString written;  // read back from the file
+};
+
+const SignCase kSignCases[] = {
+    {"CommonSigns", QStringLiteral("Absolut® Vodka™ ©2020 §1"), QStringLiteral("Absolut(R) Vodka(TM) (C)2020 п.1")},
+    {"Euro", QStringLiteral("Цена 5 €"), QStringLiteral("Цена 5 EUR")},
+    {"Typography", QStringLiteral("«Аптека» — №1…"), QStringLiteral("\"Аптека\" - №1...")},
+    {"LettersOfOtherAlphabets", QStringLiteral("Іван Ґонта"), QStringLiteral("Iван Гонта")},
+    {"NoCloseForm", QStringLiteral("¶ 3"), QStringLiteral("? 3")},
+    {"ThePageHoldsThem", QStringLiteral("№ 7, 36,6° Ёж Її"), QStringLiteral("№ 7, 36,6° Ёж Її")},
+};
+
+TEST_F(ExportTest, SignsTheDosPageLacksAreWrittenCloseAndCounted)
+{
+    db::runScript(m_db.database(), QStringLiteral("create table T_SIGNS (ID integer, NAME varchar(40), SHORT_NAME varchar(5));"));
+    int id = 0;
+    for (const SignCase& c : kSignCases)
+        exec(m_db.database(), QStringLiteral("insert into T_SIGNS (ID, NAME) values (:ID, :NAME)"),
+             {{QStringLiteral("ID"), ++id}, {QStringLiteral("NAME"), c.stored}});
+    // A close form longer than its field gives way to one character per sign.
+    exec(m_db.database(), QStringLiteral("insert into T_SIGNS (ID, SHORT_NAME) values (:ID, :NAME)"),
+         {{QStringLiteral("ID"), ++id}, {QStringLiteral("NAME"), QStringLiteral("A®B«C")}});
+
+    const QString folder = path(QStringLiteral("signs"));
+    const files::ReferenceExportResult result = files::exportReferences(m_db.database(), folder, {QStringLiteral("T_SIGNS")});
+    EXPECT_EQ(result.rows, id);
+    EXPECT_EQ(result.changedValues, id - 1);  // all but the one the page holds
+    EXPECT_EQ(files::referenceExportMessage(result),
+              QStringLiteral("Выгружено записей: %1\r\nЗначений, в которых символы, отсутствующие в кодировке DOS, "
+                             "заменены на близкие или \"?\": %2").arg(id).arg(id - 1));
+
+    files::DbfTable dbf;
+    dbf.setTableName(QDir(folder).filePath(QStringLiteral("T_SIGNS.DBF")));
+    dbf.open();
+    for (const SignCase& c : kSignCases) {
+        EXPECT_EQ(dbf.fieldData(2), c.written) << c.name;
+        dbf.next();
+    }
+    EXPECT_EQ(dbf.fieldData(3), QStringLiteral("A?B\"C"));
+    EXPECT_TRUE(dbf.atEnd());
+}
+
+TEST_F(ExportTest, ANumberTooLongForItsFieldIsNamedWithItsFieldAndWidth)
+{
+    db::runScript(m_db.database(), QStringLiteral("create table T_BIG (ID integer, AMOUNT double precision);"));
+    exec(m_db.database(), QStringLiteral("insert into T_BIG (ID, AMOUNT) values (1, 1e15)"));
+    try {
+        files::exportReferences(m_db.database(), path(QStringLiteral("big")), {QStringLiteral("T_BIG")});
+        FAIL() << "no error";
+    } catch (const files::DbfError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("SetFieldData: Недопустимый размер данных\rРяд: 1, Поле: 2\r\n"
+                                                  "Число 1e+15 не помещается в поле AMOUNT шириной 18 (знаков после точки: 5)"));
+    }
+}
+
+// The users' passwords and the passwords among the settings stay out of an export unless asked
+// for; a file that holds them is for its owner's eyes only.
+TEST_F(ExportTest, PasswordsAreWrittenOnlyWhenAskedAndThenForTheOwnerOnly)
+{
+    exec(m_db.database(), QStringLiteral("insert into SP_USER (NAME, PASSW, FROLE, WREG) values ('u1', 'Zx81secr', 'b', '-')"));
+    exec(m_db.database(), QStringLiteral("insert into SPARAMS (FIDENT, FVALUE) values ('ServicePassword', 'svc-secret')"));
+    exec(m_db.database(), QStringLiteral("insert into SPARAMS (FIDENT, FVALUE) values ('LPU', '0101001')"));
+    const QStringList tables = {QStringLiteral("SP_USER"), QStringLiteral("SPARAMS")};
+    const auto fileText = [](const QString& file) {
+        QFile bytes(file);
+        return bytes.open(QIODevice::ReadOnly) ? bytes.readAll() : QByteArray();
+    };
+    const auto mode = [](const QString& file) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+    };
+    const mode_t umaskBefore = ::umask(022);
+
+    const QDir plain(path(QStringLiteral("plain")));
+    files::exportReferences(m_db.database(), plain.path(), tables);
+    const QJsonObject users = readWithPeer(plain.filePath(QStringLiteral("SP_USER.DBF")));
+    for (const QJsonValue field : users[u"fields"].toArray())
+        EXPECT_NE(field.toArray()[0].toString(), QStringLiteral("PASSW"));
+    EXPECT_FALSE(fileText(plain.filePath(QStringLiteral("SP_USER.DBF"))).contains("Zx81secr"));
+    EXPECT_FALSE(fileText(plain.filePath(QStringLiteral("SPARAMS.DBF"))).contains("svc-secret"));
+    EXPECT_TRUE(fileText(plain.filePath(QStringLiteral("SPARAMS.DBF"))).contains("0101001"));
+    EXPECT_EQ(mode(plain.filePath(QStringLiteral("SP_USER.DBF"))), 0644);
+
+    const QDir secret(path(QStringLiteral("secret")));
+    files::exportReferences(m_db.database(), secret.path(), tables, files::ExportPasswords::Written);
+    EXPECT_TRUE(fileText(secret.filePath(QStringLiteral("SP_USER.DBF"))).contains("Zx81secr"));
+    EXPECT_TRUE(fileText(secret.filePath(QStringLiteral("SPARAMS.DBF"))).contains("svc-secret"));
+    EXPECT_EQ(mode(secret.filePath(QStringLiteral("SP_USER.DBF"))), 0600);
+    EXPECT_EQ(mode(secret.filePath(QStringLiteral("SPARAMS.DBF"))), 0600);
+    ::umask(umaskBefore);
 }
 
 TEST(ExportListTest, TheNineReferencesInTheirOrder)

@@ -231,7 +231,7 @@ TEST_F(ImportTest, FailedRecordsAreCountedAndLoggedWithTheirReasonAndTheOthersLo
     loader.loadUnattended({users, requests, children});
 
     EXPECT_EQ(loader.counts().errors, 3);
-    EXPECT_EQ(loader.counts().added, 1);
+    EXPECT_EQ(loader.counts().added, 0);  // the one user loaded went with the rollback
     const QStringList& lines = loader.resultText();
     EXPECT_TRUE(lines.contains(QStringLiteral("ОШИБКА при загрузке в таблицу \"SP_USER\"")));
     EXPECT_TRUE(lines.contains(QStringLiteral("u1 *** x")));  // a password is never shown
@@ -466,6 +466,54 @@ TEST_F(ImportTest, AFailedUserRecordNeverShowsThePassword)
     EXPECT_FALSE(loader.resultText().join(u'\n').contains(secret));
     EXPECT_FALSE(m_progress.lines.join(u'\n').contains(secret));
     EXPECT_FALSE(importtest::readText(logFile()).contains(secret));
+}
+
+// A load that keeps nothing when a record fails says so: the counts are what stayed.
+TEST_F(ImportTest, ALoadUndoneForItsErrorsReportsWhatItKept)
+{
+    const QString types = path(QStringLiteral("S_TYPE.DBF"));
+    importtest::writeDbf(types, {{"TYPEID", DbfFieldType::Character, 10}, {"NAME", DbfFieldType::Character, 30}},
+                         {{"T1", QStringLiteral("Первый")}});
+    const QString requests = path(QStringLiteral("SP_REQ.DBF"));
+    importtest::writeDbf(requests, {{"ID", DbfFieldType::Character, 10}}, {{"abc"}});
+    files::ReferenceImport loader = import();
+    loader.loadUnattended({types, requests});
+
+    EXPECT_EQ(loader.counts().added, 0);
+    EXPECT_EQ(loader.counts().errors, 1);
+    const QStringList result = loader.resultText();
+    EXPECT_TRUE(result.contains(QStringLiteral("Добавлено записей: 0"))) << result.join(u'\n').toStdString();
+    EXPECT_FALSE(result.contains(QStringLiteral("Добавлено записей: 1")));
+    EXPECT_EQ(result.last(), QStringLiteral("ИЗМЕНЕНИЯ НЕ СОХРАНЕНЫ из-за ошибочных записей (отменено загруженных записей: 1)."));
+    EXPECT_TRUE(importtest::readText(logFile()).contains(QStringLiteral("Добавлено записей: 0")));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from S_TYPE where TYPEID='T1'")).toInt(), 0);
+}
+
+// The login takes eight characters of a password: a longer one would lock its user out, so the
+// record is refused and named, the password itself never shown.
+TEST_F(ImportTest, AUserPasswordLongerThanTheLoginTakesIsRefused)
+{
+    const QString users = path(QStringLiteral("SP_USER.DBF"));
+    importtest::writeDbf(users,
+                         {{"NAME", DbfFieldType::Character, 50},
+                          {"PASSW", DbfFieldType::Character, 50},
+                          {"FROLE", DbfFieldType::Character, 1},
+                          {"WREG", DbfFieldType::Character, 5}},
+                         {{"u8", "Eight888", "b", "-"}, {"u9", "Nine99999", "b", "-"}, {"u14", "Fourteen141414", "b", "-"}});
+    m_prompts.answer(core::PromptButton::Ok);
+    files::ReferenceImport loader = import();
+    loader.loadFile(users);
+
+    EXPECT_EQ(loader.counts().added, 1);
+    EXPECT_EQ(loader.counts().errors, 2);
+    const QString result = loader.resultText().join(u'\n');
+    for (const char* refused : {"Запись 2: ", "Запись 3: "})
+        EXPECT_TRUE(result.contains(QString::fromUtf8(refused) +
+                                    QStringLiteral("пароль пользователя длиннее 8 символов, с ним нельзя войти в программу")))
+            << result.toStdString();
+    EXPECT_TRUE(result.contains(QStringLiteral("u14 *** b")));
+    EXPECT_FALSE(result.contains(QStringLiteral("Fourteen141414")));
+    EXPECT_EQ(value(QStringLiteral("select list(NAME) from SP_USER where NAME starting with 'u'")).toString(), QStringLiteral("u8"));
 }
 
 // The log is cut as ErrorLog.txt is: after a load it is at most 100000 bytes, starts at a whole

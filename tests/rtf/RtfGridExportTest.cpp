@@ -5,6 +5,7 @@
 #include "db/Dataset.h"
 #include "reports/OfficeDocumentOpener.h"
 #include "reports/RtfGridExport.h"
+#include "reports/SummaryExport.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace reports;
 
@@ -59,13 +62,36 @@ protected:
     testsupport::RecordingOpener m_opener;
 };
 
-TEST_F(RtfGridExportTest, DocumentIsReadOnlyOpenedAndShowsTheNumberedTable)
+int fileMode(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Sets the process's umask for the life of the object.
+class Umask {
+public:
+    explicit Umask(mode_t mask) : m_before(::umask(mask)) {}
+    ~Umask() { ::umask(m_before); }
+    Umask(const Umask&) = delete;
+    Umask& operator=(const Umask&) = delete;
+
+private:
+    mode_t m_before;
+};
+
+TEST_F(RtfGridExportTest, DocumentIsOpenedAndShowsTheNumberedTable)
 {
     const QString path = exportAs(QStringLiteral("История изменений"));
 
     EXPECT_EQ(path, folder() + QStringLiteral("/История изменений.rtf"));
     EXPECT_EQ(m_opener.opened, QStringList{path});
-    EXPECT_FALSE(QFileInfo(path).permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
     EXPECT_EQ(m_prompts.busyCount(), 1);
     EXPECT_EQ(m_prompts.busyDepth(), 0);
 
@@ -92,8 +118,33 @@ TEST_F(RtfGridExportTest, FileNamesStepAroundForbiddenCharactersAndHeldFiles)
     ASSERT_TRUE(QDir(folder()).mkdir(QStringLiteral("История изменений.rtf")));
     const QString path = exportAs(QStringLiteral("История изменений"));
     EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("История изменений-0.rtf"));
-    // The earlier read-only documents were cleared away.
+    // The earlier documents were cleared away.
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{QStringLiteral("История изменений-0.rtf")});
+}
+
+// Documents hold names and SNILS: they take the user's umask as the workbooks do, never a mode
+// that lets every local user read them, and a scheduled run replaces the previous document.
+TEST_F(RtfGridExportTest, DocumentsTakeTheUmaskAndTheNextRunReplacesThem)
+{
+    const PrintedTable table{{QStringLiteral("Фамилия")}, {{QStringLiteral("Иванов")}}};
+    const PrintedTable next{{QStringLiteral("Фамилия")}, {{QStringLiteral("Петров")}}};
+    for (const auto& [mask, mode] : {std::pair{mode_t(077), 0600}, std::pair{mode_t(027), 0640}, std::pair{mode_t(022), 0644}}) {
+        SCOPED_TRACE(mode);
+        const Umask umask(mask);
+        EXPECT_EQ(fileMode(exportAs(QStringLiteral("История изменений"))), mode);
+
+        const QString scheduled = m_root.filePath(QStringLiteral("report.rtf"));
+        const QString expected = m_root.filePath(QStringLiteral("expected.rtf"));
+        const QDateTime at(QDate(2027, 3, 4), QTime(5, 6, 7));
+        writeSummaryDocument(scheduled, QStringLiteral("Регистр"), table, at, ListPrintFormat::Word);
+        EXPECT_EQ(fileMode(scheduled), mode);
+        writeSummaryDocument(scheduled, QStringLiteral("Регистр"), next, at, ListPrintFormat::Word);
+        writeSummaryDocument(expected, QStringLiteral("Регистр"), next, at, ListPrintFormat::Word);
+        EXPECT_EQ(readBytes(scheduled), readBytes(expected));
+        EXPECT_EQ(fileMode(scheduled), mode);
+        QFile::remove(expected);
+        QFile::remove(scheduled);
+    }
 }
 
 }  // namespace

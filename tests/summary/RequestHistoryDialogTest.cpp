@@ -147,7 +147,7 @@ void RequestHistoryDialogTest::printWritesTheJournalDocument()
     QCOMPARE(QFileInfo(path).absolutePath(), QDir(m_temp.path()).filePath(QStringLiteral("parvenox/ParvenoxJournal")));
     QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("История изменений.rtf"));
     QCOMPARE(m_opener.opened, QStringList{path});
-    QVERIFY(!(QFileInfo(path).permissions() & QFile::WriteOwner));
+    QVERIFY(QFileInfo(path).permissions() & QFile::WriteOwner);  // the user's own document, replaced next time
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();

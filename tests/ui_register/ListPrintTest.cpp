@@ -80,7 +80,7 @@ void ListPrintTest::wordDocumentHoldsTheHeadingsAndEveryRow()
     const QString path = ui::ListPrintDialog::write(grid(), QStringLiteral("Регистр льготных категорий граждан"), kHeadings,
                                                     ListPrintFormat::Word, ListPrintRows::All, m_root.path());
     QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("Регистр льготных категорий граждан.rtf"));
-    QVERIFY(!(QFileInfo(path).permissions() & QFile::WriteOwner));  // opened read-only
+    QVERIFY(QFileInfo(path).permissions() & QFile::WriteOwner);  // the user's own, replaced next time
     const OfficeDocument document = readWithOffice(path);
     QVERIFY2(document.error.isEmpty(), qPrintable(document.error));
     for (const QString& heading : kHeadings)

@@ -222,7 +222,7 @@ void RegisterReportWindowTest::exportsReadBack()
     QVERIFY(text.contains(reports::rtfEscapedText(QStringLiteral("(выгружено "))));
     QVERIFY(text.contains("\\landscape"));
     QVERIFY(text.indexOf(reports::rtfEscapedText(kComparativeTitle)) < text.indexOf("\\trowd"));
-    QVERIFY(!(QFileInfo(document).permissions() & QFileDevice::WriteOwner));
+    QVERIFY(QFileInfo(document).permissions() & QFileDevice::WriteOwner);  // the user's own, replaced next time
 }
 
 void RegisterReportWindowTest::commandLineWritesTheWindowsWorkbook()

@@ -1,6 +1,9 @@
 // The dialogs of the request commands and the departments, driven offscreen.
 
 #include "core/AppError.h"
+#include "core/AppErrorHandler.h"
+#include "db/Database.h"
+#include "db/Statement.h"
 #include "support/ScriptedPrompts.h"
 #include "core/SettingsList.h"
 #include "requests/Departments.h"
@@ -17,6 +20,8 @@
 #include "ui/widgets/KeyedComboBox.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
@@ -36,9 +41,12 @@ private slots:
     void departmentEditorTitlesPresetsAndViewMode();
     void departmentsListForTheAdministrator();
     void departmentsListIsReadOnlyForOthers();
+    void departmentSaveFailuresGoThroughTheErrorHandler();
 
 private:
     testsupport::ScriptedPrompts m_prompts;
+    db::Database m_noDatabase;  // the editor test's handler never needs the server
+    core::AppErrorHandler m_errors{m_noDatabase, m_prompts, QString(), [] {}};
 };
 
 void RequestDialogsTest::sourceChoiceOffersTheThreeSourcesAndReturnsTheCode()
@@ -151,7 +159,7 @@ void RequestDialogsTest::departmentEditorTitlesPresetsAndViewMode()
             throw core::AppError(QStringLiteral("Поле 'ЛПУ' не должно быть пустым."));
         saved << d;
     };
-    ui::DepartmentEditDialog fresh(m_prompts, {7, {}, {}}, ui::DepartmentEditDialog::Mode::Insert, institutions, save);
+    ui::DepartmentEditDialog fresh(m_errors, {7, {}, {}}, ui::DepartmentEditDialog::Mode::Insert, institutions, save);
     fresh.show();
     QCOMPARE(fresh.windowTitle(), QStringLiteral("Новое подразделение ЛПУ"));
     QCOMPARE(fresh.institutionCombo->currentIndex(), -1);  // an administrator without an institution chooses one
@@ -166,7 +174,7 @@ void RequestDialogsTest::departmentEditorTitlesPresetsAndViewMode()
     QCOMPARE(saved.first().id, 7);
     QCOMPARE(saved.first().name, QStringLiteral("Хирургия"));
 
-    ui::DepartmentEditDialog view(m_prompts, {7, QStringLiteral("Хирургия"), QStringLiteral("0101001")}, ui::DepartmentEditDialog::Mode::View,
+    ui::DepartmentEditDialog view(m_errors, {7, QStringLiteral("Хирургия"), QStringLiteral("0101001")}, ui::DepartmentEditDialog::Mode::View,
                          institutions, save);
     view.show();
     QCOMPARE(view.windowTitle(), QStringLiteral("Хирургия"));
@@ -241,6 +249,59 @@ void RequestDialogsTest::departmentsListIsReadOnlyForOthers()
     QTest::mouseClick(dialog.grid->viewport(), Qt::LeftButton, {}, cell);
     QTest::mouseDClick(dialog.grid->viewport(), Qt::LeftButton, {}, cell);
     QCOMPARE(modes, QList<ui::DepartmentEditDialog::Mode>{ui::DepartmentEditDialog::Mode::View});
+}
+
+// A save the server refuses reaches the user as every other window's errors do: written to the
+// error log, a lock conflict and a violated check in their Russian words, the dialog left open.
+void RequestDialogsTest::departmentSaveFailuresGoThroughTheErrorHandler()
+{
+    testsupport::TestDatabase db(testsupport::TestDatabase::Kind::Demo);
+    requestseed::exec(db.database(), QStringLiteral("update SP_USER set PASSW='p'"));
+    requestseed::exec(db.database(), QStringLiteral("alter table SP_PODR add constraint CHK_PODR_TEST check (NAME <> 'Запрещено')"));
+    requestseed::exec(db.database(), QStringLiteral("insert into DB_CHECKS (NAME, DESCR) values ('CHK_PODR_TEST', "
+                                                    "'Такое наименование подразделения недопустимо')"));
+    const qint64 id = requestseed::scalar(db.database(), QStringLiteral("select min(ID) from SP_PODR")).toLongLong();
+    testsupport::LoggedInModule login(db.path(), QStringLiteral("admin"), QStringLiteral("p"));
+    core::DataModule& module = login.module();
+    requests::Departments departments({module.database(), module.state(), module.settings(), module.prompts()});
+    core::grid::LookupList institutions;
+    institutions.append(requestseed::kDemoLpu, QStringLiteral("Поликлиника"));
+
+    struct Failure {
+        const char* name;
+        QString newName;
+        bool holdRow;  // another workstation changes the row and has not committed
+        QString title;
+        QString text;
+        bool logged;
+    };
+    const Failure failures[] = {
+        {"Lock", QStringLiteral("Хирургия"), true, QStringLiteral("Данные заняты"), QString(), true},
+        {"Check", QStringLiteral("Запрещено"), false, QStringLiteral("Ошибка ввода"),
+         QStringLiteral("Такое наименование подразделения недопустимо!"), false},
+    };
+    for (const Failure& failure : failures) {
+        const QString log = module.paths().errorLogFile();
+        QFile::remove(log);
+        if (failure.holdRow)
+            db::Statement(db.database(), QStringLiteral("update SP_PODR set NAME=NAME where ID=:ID")).bind(QStringLiteral("ID"), id).execute();
+        ui::DepartmentEditDialog dialog(module.errorHandler(), {id, QStringLiteral("Старое"), requestseed::kDemoLpu},
+                                        ui::DepartmentEditDialog::Mode::Edit, institutions,
+                                        [&](const requests::Department& d) { departments.save(d, false, id); });
+        dialog.show();
+        dialog.nameEdit->setText(failure.newName);
+        dialog.okButton->click();
+        if (failure.holdRow)
+            db.database().transaction().rollbackRetaining();
+
+        QVERIFY2(dialog.isVisible(), failure.name);
+        QCOMPARE(login.prompts().last().title, failure.title);
+        if (!failure.text.isEmpty())
+            QCOMPARE(login.prompts().last().text, failure.text);
+        else
+            QVERIFY2(!login.prompts().last().text.contains(QStringLiteral("lock conflict")), qPrintable(login.prompts().last().text));
+        QCOMPARE(QFileInfo::exists(log), failure.logged);
+    }
 }
 
 QTEST_MAIN(RequestDialogsTest)

@@ -29,13 +29,13 @@ int importFiles(CliSession& session, const QStringList& paths)
     return import.counts().errors == 0 ? kExitOk : kExitFailed;
 }
 
-int exportTables(CliSession& session, const QStringList& tables, const QString& folder)
+int exportTables(CliSession& session, const QStringList& tables, const QString& folder, files::ExportPasswords passwords)
 {
     core::DataModule& module = session.module();
     if (!module.state().isAdministrator())
         throw core::AppError(QStringLiteral("Выгрузку справочников может делать только администратор!"));
-    const int rows = files::exportReferences(module.database(), folder, tables);
-    session.prompts().note(QStringLiteral("Выгружено записей: %1").arg(rows));
+    const files::ReferenceExportResult written = files::exportReferences(module.database(), folder, tables, passwords);
+    session.prompts().note(files::referenceExportMessage(written));
     return kExitOk;
 }
 
@@ -65,12 +65,17 @@ QVector<CliCommand> fileCommands()
 
     CliCommand unload;
     unload.name = QStringLiteral("export");
-    unload.usage = QStringLiteral("export ТАБЛИЦА... --to ПАПКА");
-    unload.summary = QStringLiteral("выгрузить таблицы-справочники в DBF-файлы (кодировка DOS) в папку");
+    unload.usage = QStringLiteral("export ТАБЛИЦА... --to ПАПКА [--with-passwords]");
+    unload.summary = QStringLiteral("выгрузить таблицы-справочники в DBF-файлы (кодировка DOS) в папку; пароли "
+                                    "(SP_USER.PASSW, пароли в SPARAMS) выгружаются только с --with-passwords, "
+                                    "в файлы, доступные лишь владельцу");
     unload.prepare = [](CliArguments& arguments) -> CliAction {
         const QString folder = arguments.requireOption(QStringLiteral("--to"));
+        const files::ExportPasswords passwords = arguments.takeSwitch(QStringLiteral("--with-passwords"))
+                                                     ? files::ExportPasswords::Written
+                                                     : files::ExportPasswords::LeftOut;
         const QStringList tables = takeWords(arguments, QStringLiteral("таблицы для выгрузки"));
-        return [tables, folder](CliSession& session) { return exportTables(session, tables, folder); };
+        return [tables, folder, passwords](CliSession& session) { return exportTables(session, tables, folder, passwords); };
     };
     return {load, unload};
 }

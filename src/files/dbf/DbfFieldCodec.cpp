@@ -74,6 +74,33 @@ DbfFieldValue badData(QString reason)
     return {DbfFieldValue::Status::BadData, {}, std::move(reason)};
 }
 
+bool isNumber(const QString& text)
+{
+    if (db::Numeric::fromString(text))
+        return true;
+    bool ok = false;
+    QString dotted = text;
+    const double value = dotted.replace(kDbfDecimalSeparator, u'.').toDouble(&ok);
+    return ok && std::isfinite(value);
+}
+
+bool isNumberField(const DbfFieldDef& field)
+{
+    return field.type == DbfFieldType::Float || field.type == DbfFieldType::Numeric;
+}
+
+// A number is never cut: the user reads which number did not fit which field.
+DbfFieldValue tooLong(const DbfFieldDef& field, const QString& text)
+{
+    if (!isNumberField(field) || !isNumber(text))
+        return {DbfFieldValue::Status::TooLong, {}, {}};
+    return {DbfFieldValue::Status::TooLong, {},
+            QStringLiteral("Число %1 не помещается в поле %2 шириной %3 (знаков после точки: %4)")
+                .arg(text, field.name)
+                .arg(field.length)
+                .arg(field.decimals)};
+}
+
 DbfFieldValue convert(const DbfFieldDef& field, const QString& text, DbfCodePage page)
 {
     switch (field.type) {
@@ -86,6 +113,8 @@ DbfFieldValue convert(const DbfFieldDef& field, const QString& text, DbfCodePage
     case DbfFieldType::Float:
     case DbfFieldType::Numeric: {
         const std::optional<db::Numeric> number = parseNumber(text, field.decimals);
+        if (!number && isNumber(text))
+            return tooLong(field, text);
         if (!number)
             return badData(QStringLiteral("'%1' не является правильным числом").arg(text));
         return {DbfFieldValue::Status::Stored, number->toString().toLatin1(), {}};
@@ -161,12 +190,12 @@ DbfFieldValue dbfFieldValue(const DbfFieldDef& field, const QString& input, DbfC
         return {};
     const QString text = input.left(size);
     if (text.size() > acceptedLength(field))
-        return {DbfFieldValue::Status::TooLong, {}, {}};
+        return tooLong(field, text);
     DbfFieldValue value = convert(field, text, page);
     if (value.status != DbfFieldValue::Status::Stored)
         return value;
     if (value.bytes.size() > field.length)
-        return {DbfFieldValue::Status::TooLong, {}, {}};
+        return tooLong(field, text);
     const QByteArray padding(field.length - value.bytes.size(), ' ');
     const bool rightAligned = field.type == DbfFieldType::Float || field.type == DbfFieldType::Numeric;
     value.bytes = rightAligned ? padding + value.bytes : value.bytes + padding;

@@ -23,7 +23,8 @@ struct DbfFieldValue {
     enum class Status { Stored, Empty, TooLong, BadData };
     Status status = Status::Empty;
     QByteArray bytes;
-    QString reason;  // for BadData: what the conversion could not understand
+    QString reason;  // for BadData: what the conversion could not understand; for a number that
+                     // is TooLong: the number, the field and its width
 };
 
 // Converts a text for a field: trailing blanks are cut; an empty text leaves the field as it was

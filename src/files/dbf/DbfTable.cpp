@@ -243,7 +243,8 @@ void DbfTable::setFieldData(int n, const QString& text)
     case DbfFieldValue::Status::Empty:
         return;
     case DbfFieldValue::Status::TooLong:
-        throw DbfError(QStringLiteral("SetFieldData: Недопустимый размер данных\rРяд: %1, Поле: %2").arg(m_current).arg(n));
+        throw DbfError(QStringLiteral("SetFieldData: Недопустимый размер данных\rРяд: %1, Поле: %2").arg(m_current).arg(n) +
+                       (value.reason.isEmpty() ? QString() : QStringLiteral("\r\n") + value.reason));
     case DbfFieldValue::Status::BadData:
         throw DbfError(QStringLiteral("SetFieldData: Ошибка данных - Ряд: %1, Поле: %2\r\n").arg(m_current).arg(n) +
                        value.reason);

@@ -67,19 +67,8 @@ QString exportFieldText(const db::Field& column, const QVariant& value)
     case db::FieldType::Boolean:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     default:
-        return plainTypography(value.toString());
+        return value.toString();
     }
-}
-
-QString plainTypography(QString text)
-{
-    static const std::pair<char16_t, const char*> replacements[] = {
-        {u'«', "\""}, {u'»', "\""}, {u'“', "\""}, {u'”', "\""}, {u'„', "\""}, {u'‘', "'"},  {u'’', "'"},
-        {u'‚', "'"},  {u'–', "-"},  {u'—', "-"},  {u'…', "..."}, {u'\u00a0', " "}, {u'•', "*"},
-    };
-    for (const auto& [from, to] : replacements)
-        text.replace(QChar(from), QLatin1String(to));
-    return text;
 }
 
 }  // namespace files

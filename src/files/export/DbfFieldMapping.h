@@ -24,11 +24,8 @@ struct DbfFieldSpec {
 // no text and give no field.
 std::optional<DbfFieldSpec> dbfFieldFor(const db::Field& column);
 
-// The text a column's value is stored with (SetFieldData); empty for null.
+// The text a column's value is stored with (SetFieldData), before it is fitted to the DOS page
+// (DosFieldText.h); empty for null.
 QString exportFieldText(const db::Field& column, const QVariant& value);
-
-// Windows text made fit for a DOS file: typographic quotes, dashes, the ellipsis and the
-// non-breaking blank, which the DOS page lacks, become their plain forms.
-QString plainTypography(QString text);
 
 }  // namespace files

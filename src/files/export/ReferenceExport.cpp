@@ -25,14 +25,15 @@ const QVector<ExportedReference>& exportedReferences()
     return references;
 }
 
-int exportReferences(db::Database& database, const QString& folder, const QStringList& tables)
+ReferenceExportResult exportReferences(db::Database& database, const QString& folder, const QStringList& tables,
+                                       ExportPasswords passwords)
 {
     if (folder.trimmed().isEmpty())
         throw core::AppError(QStringLiteral("Укажите имя файла для выгрузки!"));
     QDir dir(folder);
     if (!tables.isEmpty() && !dir.exists() && !dir.mkpath(QStringLiteral(".")))
         throw core::AppError(QStringLiteral("Не удалось создать папку \"%1\"!").arg(QDir::toNativeSeparators(folder)));
-    int total = 0;
+    ReferenceExportResult total;
     for (const QString& requested : tables) {
         const std::optional<QString> table = TableColumns::findTable(database, requested.trimmed().toUpper());
         if (!table)
@@ -41,9 +42,21 @@ int exportReferences(db::Database& database, const QString& folder, const QStrin
         QFile::remove(path);
         QString quoted = *table;
         quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-        total += QueryExport(database, QStringLiteral("select * from \"%1\"").arg(quoted), path).rows;
+        const QueryExportResult written =
+            QueryExport(database, QStringLiteral("select * from \"%1\"").arg(quoted), path, passwords);
+        total.rows += written.rows;
+        total.changedValues += written.changedValues;
     }
     return total;
+}
+
+QString referenceExportMessage(const ReferenceExportResult& result)
+{
+    QString message = QStringLiteral("Выгружено записей: %1").arg(result.rows);
+    if (result.changedValues > 0)
+        message += QStringLiteral("\r\nЗначений, в которых символы, отсутствующие в кодировке DOS, заменены "
+                                  "на близкие или \"?\": %1").arg(result.changedValues);
+    return message;
 }
 
 }  // namespace files

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/export/QueryExport.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -19,10 +21,23 @@ struct ExportedReference {
 // The references of the retail-declaration data, in the order they are written.
 const QVector<ExportedReference>& exportedReferences();
 
-// Writes each table into folder/TABLE.DBF (replacing an older file), in the order given, and
-// returns the number of rows written. The folder is created when missing; an empty folder
-// gives "Укажите имя файла для выгрузки!". A table name is first looked up in the database's
-// own metadata. An error stops the export at the failing table; files written before stay.
-int exportReferences(db::Database& database, const QString& folder, const QStringList& tables);
+// What an export of references wrote: the rows, and the values written with characters the DOS
+// page lacks replaced.
+struct ReferenceExportResult {
+    int rows = 0;
+    int changedValues = 0;
+};
+
+// Writes each table into folder/TABLE.DBF (replacing an older file), in the order given. The
+// folder is created when missing; an empty folder gives "Укажите имя файла для выгрузки!". A
+// table name is first looked up in the database's own metadata. Passwords are written only
+// when asked for (QueryExport.h). An error stops the export at the failing table; files written
+// before stay.
+ReferenceExportResult exportReferences(db::Database& database, const QString& folder, const QStringList& tables,
+                                       ExportPasswords passwords = ExportPasswords::LeftOut);
+
+// The message of a finished export: "Выгружено записей: " + rows, and, when some values were
+// written with replaced characters, how many.
+QString referenceExportMessage(const ReferenceExportResult& result);
 
 }  // namespace files

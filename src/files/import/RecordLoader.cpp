@@ -2,6 +2,7 @@
 
 #include "core/AppError.h"
 #include "core/DbServices.h"
+#include "core/LoginService.h"
 #include "db/Statement.h"
 #include "files/dbf/DbfTable.h"
 
@@ -76,6 +77,18 @@ void requirePrintable(const QString& text, const QString& fieldName, std::uint32
                                      .arg(fieldName)
                                      .arg(c.unicode()));
     }
+}
+
+// The login compares only the first characters of a password: a longer one stored for a user
+// could never be typed in, and the user would be locked out without knowing why.
+void requireUsablePassword(const QString& table, const QString& column, const QString& text, std::uint32_t record)
+{
+    if (table != QLatin1String("SP_USER") || column != QLatin1String("PASSW") ||
+        text.size() <= core::LoginService::kMaxPasswordLength)
+        return;
+    throw core::AppError(QStringLiteral("Запись %1: пароль пользователя длиннее %2 символов, с ним нельзя войти в программу")
+                             .arg(record)
+                             .arg(core::LoginService::kMaxPasswordLength));
 }
 
 // The value a field's text gives the column; an invalid QVariant when it is empty.
@@ -158,6 +171,7 @@ RecordLoader::Result RecordLoader::loadRecord(const DbfTable& dbf)
         const QString text = dbf.fieldData(n).trimmed();
         if (column->isText())
             requirePrintable(text, fieldName, dbf.recordNumber());
+        requireUsablePassword(m_table, column->name, text, dbf.recordNumber());
         const QVariant value = columnValue(*column, fieldName, text, dbf.fieldType(n));
         const QString name = quotedName(column->name);
         const bool emptyText = !value.isValid() && column->isText() && !column->nullable;

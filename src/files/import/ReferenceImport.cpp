@@ -82,6 +82,7 @@ void ReferenceImport::startLoad()
     m_lines.clear();
     m_counts = {};
     m_savedAt = 0;
+    m_saved = {};
     m_stopped = false;
     m_progress.resultCleared();
     log(nowText() + QStringLiteral(": Идет загрузка данных. Ждите..."));
@@ -255,11 +256,20 @@ void ReferenceImport::saveProgress()
     transaction.commit();
     transaction.start();
     m_savedAt = changed;
+    m_saved = m_counts;
     log(timeText() + QStringLiteral(": ИЗМЕНЕНИЯ СОХРАНЕНЫ ПОСЛЕ %1 ЗАПИСЕЙ.").arg(changed));
 }
 
 void ReferenceImport::finishLoad(Ending ending, const QString& source)
 {
+    // A load that keeps nothing when a record failed reports what it kept, not what it had
+    // loaded before the rollback: the rows saved every thousand, or none.
+    const bool undone = ending == Ending::CommitUnlessErrors && m_counts.errors > 0;
+    const int discarded = undone ? m_counts.changed() - m_saved.changed() : 0;
+    if (undone) {
+        m_counts.added = m_saved.added;
+        m_counts.updated = m_saved.updated;
+    }
     log(kRule);
     log(nowText());
     log(QStringLiteral("Добавлено записей: %1").arg(m_counts.added));
@@ -269,10 +279,13 @@ void ReferenceImport::finishLoad(Ending ending, const QString& source)
         m_progress.beep();
     db::Transaction& transaction = m_env.database.transaction();
     if (ending == Ending::CommitUnlessErrors) {
-        if (m_counts.errors == 0)
+        if (!undone) {
             transaction.commitRetaining();
-        else
+        } else {
             transaction.rollbackRetaining();
+            log(QStringLiteral("ИЗМЕНЕНИЯ НЕ СОХРАНЕНЫ из-за ошибочных записей (отменено загруженных записей: %1).")
+                    .arg(discarded));
+        }
     } else if (m_counts.changed() > 0) {
         const core::PromptButton answer =
             m_env.prompts.ask(QStringLiteral("Запрос"), QStringLiteral("Сохранить изменения?"), core::PromptIcon::Question,

@@ -41,6 +41,8 @@ public:
     // failed, rolled back otherwise; nothing is asked.
     void loadUnattended(const QStringList& paths);
 
+    // While loading: what was loaded so far. After a load rolled back for its errors: what it
+    // kept (the rows saved every thousand, or none).
     const ImportCounts& counts() const { return m_counts; }
     const QStringList& resultText() const { return m_lines; }
     bool stopped() const { return m_stopped; }
@@ -63,6 +65,7 @@ private:
     bool m_saveEvery1000 = false;
     ImportCounts m_counts;
     int m_savedAt = 0;
+    ImportCounts m_saved;  // the counts at the last save of every thousand rows
     QStringList m_lines;
     bool m_stopped = false;
 };

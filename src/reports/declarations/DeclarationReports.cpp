@@ -374,7 +374,6 @@ QString DeclarationReports::write(const QString& name, const QByteArray& rtfTemp
         core::BusyCursor busy(m_prompts);
         RtfTemplateWriter::write(rtfTemplate, path, &rows, captions, fields, pairs);
     }
-    setReadOnly(path);
     return path;
 }
 

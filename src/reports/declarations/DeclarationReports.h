@@ -55,7 +55,7 @@ DeclarationCondition declarationCondition(db::Database& database, const Declarat
 
 // The reports about the retail-sale declarations: each runs one statement, fills its RTF
 // template from `templatesFolder` with the rows and the conditions, and writes the document
-// into the export folder below `exportRoot`, read-only.
+// into the export folder below `exportRoot`.
 class DeclarationReports {
 public:
     DeclarationReports(db::Database& database, core::Prompts& prompts, core::SettingsList& settings, QString userName,

@@ -88,7 +88,7 @@ void ReferenceExportDialog::okClicked()
         if (chkTables[i]->isChecked())
             tables << files::exportedReferences()[i].table;
     }
-    int total = 0;
+    files::ReferenceExportResult total;
     try {
         core::BusyCursor busy(m_module.prompts());
         total = files::exportReferences(m_module.database(), folderEdit->text().trimmed(), tables);
@@ -97,7 +97,7 @@ void ReferenceExportDialog::okClicked()
         m_module.errorHandler().handle(error);
         return;
     }
-    m_module.prompts().info(QStringLiteral("Выгружено записей: %1").arg(total));
+    m_module.prompts().info(files::referenceExportMessage(total));
     accept();
 }
 

@@ -1,8 +1,6 @@
 #include "ui/requests/DepartmentEditDialog.h"
 
-#include "core/AppError.h"
-#include "core/Prompts.h"
-#include "db/DbError.h"
+#include "core/AppErrorHandler.h"
 #include "ui/widgets/ButtonRow.h"
 #include "ui/widgets/DialogScaling.h"
 #include "ui/widgets/KeyedComboBox.h"
@@ -15,9 +13,9 @@
 
 namespace ui {
 
-DepartmentEditDialog::DepartmentEditDialog(core::Prompts& prompts, requests::Department department, Mode mode,
+DepartmentEditDialog::DepartmentEditDialog(core::AppErrorHandler& errors, requests::Department department, Mode mode,
                          const core::grid::LookupList& institutions, Save save, QWidget* parent)
-    : QDialog(parent), m_prompts(prompts), m_department(std::move(department)), m_save(std::move(save))
+    : QDialog(parent), m_errors(errors), m_department(std::move(department)), m_save(std::move(save))
 {
     setWindowTitle(mode == Mode::Insert ? QStringLiteral("Новое подразделение ЛПУ") : m_department.name);
     nameEdit = new QLineEdit(m_department.name, this);
@@ -58,13 +56,12 @@ requests::Department DepartmentEditDialog::department() const
 void DepartmentEditDialog::okClicked()
 {
     okButton->setFocus();  // an editor that still holds the focus hands its text over first
+    // The handler writes a server error to the error log, words lock conflicts and checks in
+    // Russian and ends the program when the server is gone, as for every other window.
     try {
         m_save(department());
-    } catch (const core::AppError& error) {
-        m_prompts.error(error.message(), error.caption());
-        return;
-    } catch (const db::DbError& error) {
-        m_prompts.error(error.message());
+    } catch (const std::exception& error) {
+        m_errors.handle(error);
         return;
     }
     accept();

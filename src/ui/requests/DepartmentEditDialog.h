@@ -11,7 +11,7 @@ class QLineEdit;
 class QPushButton;
 
 namespace core {
-class Prompts;
+class AppErrorHandler;
 }
 
 namespace ui {
@@ -25,10 +25,11 @@ class DepartmentEditDialog : public QDialog {
 
 public:
     enum class Mode { Insert, Edit, View };
-    // Stores the department; throws when it cannot (the dialog then stays open).
+    // Stores the department; throws when it cannot (the dialog then stays open and the
+    // application's error handler tells the user why).
     using Save = std::function<void(const requests::Department&)>;
 
-    DepartmentEditDialog(core::Prompts& prompts, requests::Department department, Mode mode,
+    DepartmentEditDialog(core::AppErrorHandler& errors, requests::Department department, Mode mode,
                 const core::grid::LookupList& institutions, Save save, QWidget* parent = nullptr);
 
     requests::Department department() const;
@@ -41,7 +42,7 @@ public:
 private:
     void okClicked();
 
-    core::Prompts& m_prompts;
+    core::AppErrorHandler& m_errors;
     requests::Department m_department;
     Save m_save;
 };

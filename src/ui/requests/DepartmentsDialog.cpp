@@ -63,7 +63,7 @@ DepartmentsDialog::DepartmentsDialog(core::DataModule& module, QWidget* parent)
     layout->addLayout(buttons);
 
     m_editor = [this](const requests::Department& department, DepartmentEditDialog::Mode mode, const DepartmentEditDialog::Save& save) {
-        DepartmentEditDialog dialog(m_module.prompts(), department, mode, institutionList(m_module), save, this);
+        DepartmentEditDialog dialog(m_module.errorHandler(), department, mode, institutionList(m_module), save, this);
         return dialog.exec() == QDialog::Accepted;
     };
     connect(addButton, &QPushButton::clicked, this, [this] { guarded([this] { addClicked(); }); });
