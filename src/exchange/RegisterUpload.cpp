@@ -50,6 +50,13 @@ QByteArray readFile(const QString& path)
 // A stop asked for while a batch was packed: the batch is not sent.
 struct PackingStopped {};
 
+// Takes the institution's upload lock, or tells who holds it.
+void takeOrRefuse(RegisterUploadLock& lock)
+{
+    if (!lock.tryTake())
+        throw core::AppError(lock.busyText(), QStringLiteral("Информация"));
+}
+
 }  // namespace
 
 QString RegisterUploadReport::text() const
@@ -60,8 +67,8 @@ QString RegisterUploadReport::text() const
     for (const RegisterUploadPart& part : parts) {
         text += QStringLiteral("\r\nЧасть ") + QString::number(part.number) + QStringLiteral(": ") + part.outcome;
         if (part.changedMeanwhile > 0)
-            text += QStringLiteral(" (изменено на другом рабочем месте во время выгрузки и будет отправлено при "
-                                   "следующей выгрузке записей: %1)")
+            text += QStringLiteral(" (записей, изменённых на другом рабочем месте во время выгрузки: %1; они будут "
+                                   "отправлены при следующей выгрузке)")
                         .arg(part.changedMeanwhile);
     }
     if (cancelled)
@@ -89,8 +96,7 @@ RegisterUploadCounts RegisterUpload::prepare()
     {
         // Told before the choice is made: the counts would change under the other run anyway.
         RegisterUploadLock lock(m_context.database.params(), m_context.state.userName, m_context.state.institutionId);
-        if (!lock.tryTake())
-            throw core::AppError(lock.busyText(), QStringLiteral("Информация"));
+        takeOrRefuse(lock);
     }
     return countUnsentRegister(m_context.database, m_context.state.institutionId);
 }
@@ -103,8 +109,7 @@ RegisterUploadReport RegisterUpload::run(const RegisterUploadOptions& options, R
     core::BusyCursor busy(m_context.prompts);
     prepareTransport(m_transport, m_context.settings, kNoServiceAddress);
     RegisterUploadLock lock(m_context.database.params(), m_context.state.userName, m_context.state.institutionId);
-    if (!lock.tryTake())
-        throw core::AppError(lock.busyText(), QStringLiteral("Информация"));
+    takeOrRefuse(lock);
 
     // The batch holds names and insurance numbers: it is written where only this user can read
     // it, and the folder goes with everything in it when the run ends, however it ends.

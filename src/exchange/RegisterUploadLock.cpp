@@ -62,15 +62,9 @@ bool RegisterUploadLock::tryTake()
     }
 }
 
-void RegisterUploadLock::release()
-{
-    m_connection.transaction().rollback();
-}
-
 QString RegisterUploadLock::busyText() const
 {
-    return QStringLiteral("Регистр сейчас выгружает в Департамент %1. Повторите выгрузку, когда она закончится: "
-                          "записи, которые он отправит, отправлять ещё раз не нужно.")
+    return QStringLiteral("Регистр сейчас выгружает в Департамент %1. Повторите выгрузку, когда он закончит.")
         .arg(m_holder);
 }
 

@@ -22,7 +22,6 @@ public:
     // Takes the lock at once when it is free; else false, and holder() says who has it where
     // the server can tell.
     bool tryTake();
-    void release();
     const QString& holder() const { return m_holder; }
 
     // The sentence for the user who finds the lock taken.

@@ -355,7 +355,8 @@ TEST_P(RegisterUploadRaceTest, RowChangedBetweenTheReadAndTheMarkStaysWaiting)
     ASSERT_EQ(report.parts.size(), 1);
     EXPECT_TRUE(report.parts.at(0).accepted);
     EXPECT_EQ(report.parts.at(0).changedMeanwhile, 1);
-    EXPECT_TRUE(report.text().contains(QStringLiteral("будет отправлено при следующей выгрузке записей: 1")));
+    EXPECT_TRUE(report.text().contains(QStringLiteral("(записей, изменённых на другом рабочем месте во время выгрузки: 1; они будут отправлены "
+                                                     "при следующей выгрузке)")));
     // The Department got the surname as it was read.
     EXPECT_EQ(records(attachXml(batches().at(0).toObject())).at(1).value(QStringLiteral("FAM")), QStringLiteral("ПЕТРОВ"));
     EXPECT_EQ(rowsWithState(QStringLiteral("WREG_PEOPLE"), QStringLiteral("STATUS"), 2), 2);
@@ -401,6 +402,8 @@ TEST_F(RegisterUploadTest, SecondWorkstationIsToldWhoUploadsAndSendsNothing)
 
     ASSERT_TRUE(refusal);
     EXPECT_TRUE(refusal->startsWith(QStringLiteral("Регистр сейчас выгружает в Департамент пользователь \"admin\"")))
+        << refusal->toStdString();
+    EXPECT_TRUE(refusal->endsWith(QStringLiteral(". Повторите выгрузку, когда он закончит.")))
         << refusal->toStdString();
     EXPECT_EQ(sentMeanwhile, 0);
     ASSERT_EQ(report.parts.size(), 1);
