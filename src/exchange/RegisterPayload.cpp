@@ -2,6 +2,7 @@
 
 #include "db/Numeric.h"
 #include "exchange/SoapEnvelope.h"
+#include "exchange/XmlCharacters.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -88,7 +89,8 @@ void RegisterPayload::addField(const QString& name, const QString& text)
 {
     const QByteArray tag = name.toUtf8();
     m_text += "\r\n\t\t\t<" + tag + '>';
-    m_text += text.toUtf8();
+    // Whatever the register holds, the document stays one that every XML reader takes.
+    m_text += xmlAllowedText(text).toUtf8();
     m_text += "</" + tag + '>';
 }
 

@@ -22,7 +22,8 @@ QString payloadText(const QVariant& value, PayloadFormat format, const QString& 
 
 // The document of one batch ("attach.xml"): an XML declaration saying UTF-8 and a SOAP 1.1
 // envelope whose body holds one element per record, named after its table, with one child per
-// field. Lines end with CR LF and are indented with tabs, as the Department expects.
+// field. Lines end with CR LF and are indented with tabs, as the Department expects. A character
+// XML 1.0 forbids never reaches the document (see xmlAllowedText).
 class RegisterPayload {
 public:
     RegisterPayload();

@@ -15,7 +15,7 @@ qint64 count(db::Database& database, const QString& sql, const QString& institut
 QString detailCount(const QString& table, const QString& key, const QString& column)
 {
     return QStringLiteral("select count(%1.%2) as rc from %1 left join WREG_PEOPLE on %1.IDP=WREG_PEOPLE.IDP "
-                          "where %1.%3<>2 and WREG_PEOPLE.LPU_ID=:LPU_ID")
+                          "where %1.%3=0 and WREG_PEOPLE.LPU_ID=:LPU_ID")
         .arg(table, key, column);
 }
 
@@ -25,7 +25,7 @@ RegisterUploadCounts countUnsentRegister(db::Database& database, const QString& 
 {
     RegisterUploadCounts counts;
     counts.persons = count(database,
-                           QStringLiteral("select count(idp) as rc from WREG_PEOPLE where status<>2 and LPU_ID=:LPU_ID"),
+                           QStringLiteral("select count(idp) as rc from WREG_PEOPLE where status=0 and LPU_ID=:LPU_ID"),
                            institution);
     counts.categories = count(database, detailCount(QStringLiteral("WREG_PEOPLECATL"), QStringLiteral("idpc"),
                                                     QStringLiteral("status")), institution);

@@ -10,14 +10,14 @@ class Database;
 
 namespace exchange {
 
-// The institution's register rows not yet accepted by the Department, by kind. A refused row
-// (state 1) is counted here although the run sends it again only once it has changed.
+// The institution's register rows a run would send, by kind: new and changed rows (state 0).
+// A row the Department refused (state 1) is neither sent nor counted until it is changed.
 struct RegisterUploadCounts {
     qint64 persons = 0;
     qint64 categories = 0;
     qint64 presences = 0;
     qint64 schemes = 0;
-    qint64 files = 0;  // schemes whose attached files are not accepted
+    qint64 files = 0;  // schemes whose attached files wait
 
     bool isEmpty() const { return persons == 0 && categories == 0 && presences == 0 && schemes == 0 && files == 0; }
     bool hasData() const { return persons > 0 || categories > 0 || presences > 0 || schemes > 0; }

@@ -80,12 +80,13 @@ RegisterUploadTable schemesUploadTable(bool data, bool files)
 QString unsentRowsSql(const RegisterUploadTable& table, bool data, bool files)
 {
     // The row's own columns (a category's DEL, LTYPE and IDP, not its person's); the person only
-    // tells the institution.
+    // tells the institution. The record version comes last, for the mark.
     QStringList columns;
     for (const PayloadField& field : table.fields) {
         if (field.format != PayloadFormat::Institution)
             columns << QStringLiteral("R.") + field.name;
     }
+    columns << QStringLiteral("R.RDB$RECORD_VERSION as ROW_VERSION");
     QString sql = QStringLiteral("select ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" from ") + table.name
                   + QStringLiteral(" R");
     if (table.name == kPeople)
@@ -94,12 +95,21 @@ QString unsentRowsSql(const RegisterUploadTable& table, bool data, bool files)
     if (table.name != kSchemes)
         sql += QStringLiteral(" and R.STATUS=0");
     else if (data && files)
-        sql += QStringLiteral(" and (R.STATUS<>2 or R.STATUS_TEXT<>2)");
+        sql += QStringLiteral(" and (R.STATUS=0 or R.STATUS_TEXT=0)");
     else if (data)
-        sql += QStringLiteral(" and R.STATUS<>2");
+        sql += QStringLiteral(" and R.STATUS=0");
     else
-        sql += QStringLiteral(" and R.STATUS_TEXT<>2");
+        sql += QStringLiteral(" and R.STATUS_TEXT=0");
     return sql + QStringLiteral("\norder by R.") + table.key;
+}
+
+QString markSentRowSql(const RegisterUploadTable& table, bool data, bool files)
+{
+    QString assignment = QStringLiteral("STATUS=:STATE");
+    if (table.name == kSchemes && files)
+        assignment = data ? QStringLiteral("STATUS=:STATE, STATUS_TEXT=:STATE") : QStringLiteral("STATUS_TEXT=:STATE");
+    return QStringLiteral("update ") + table.name + QStringLiteral(" set ") + assignment + QStringLiteral(" where ")
+           + table.key + QStringLiteral("=:KEY and RDB$RECORD_VERSION=:ROW_VERSION");
 }
 
 }  // namespace exchange

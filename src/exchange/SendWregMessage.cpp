@@ -20,20 +20,21 @@ QString buildSendWregEnvelope(const QString& institution, const QString& passwor
                                                       {QStringLiteral("Base64"), QString::fromLatin1(zippedBatch.toBase64())}});
 }
 
-std::optional<QString> sendWregRefusal(const QString& response)
+SendWregAnswer readSendWregAnswer(const QString& response)
 {
+    using Kind = SendWregAnswer::Kind;
     const ServiceResponse parsed(response);
     const pugi::xml_node body = parsed.responseBody();
     const pugi::xml_node answer = findChildNode(body, QStringLiteral("SendWREGResponse"));
     if (!answer)
-        return structureText(QStringLiteral("SendWREGResponse"));
+        return {Kind::Unreadable, structureText(QStringLiteral("SendWREGResponse"))};
     const pugi::xml_node result = findChildNode(answer, QStringLiteral("SendWREGResult"));
     if (!result)
-        return structureText(QStringLiteral("SendWREGResult"));
+        return {Kind::Unreadable, structureText(QStringLiteral("SendWREGResult"))};
     const QString text = nodeText(result);
     if (text == QLatin1String("OK"))
-        return std::nullopt;
-    return QStringLiteral("Выгрузка Регистра в Департамент отменена из-за ошибки:\r\n") + text;
+        return {Kind::Accepted, {}};
+    return {Kind::Refused, QStringLiteral("Выгрузка Регистра в Департамент отменена из-за ошибки:\r\n") + text};
 }
 
 }  // namespace exchange

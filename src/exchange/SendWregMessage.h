@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <optional>
 
 namespace exchange {
 
@@ -11,9 +10,20 @@ namespace exchange {
 // batch in Base64.
 QString buildSendWregEnvelope(const QString& institution, const QString& password, const QByteArray& zippedBatch);
 
-// Reads the service's answer to SendWREG: nothing when the batch was accepted ("OK"), else the
-// text the run reports for the part — the service's refusal, or the structure error naming the
-// element that is missing. A SOAP fault, or an answer that is not XML, raises core::AppError.
-std::optional<QString> sendWregRefusal(const QString& response);
+// What the Department said about one batch.
+struct SendWregAnswer {
+    enum class Kind {
+        Accepted,    // "OK"
+        Refused,     // any other result text: the Department read the batch and turned it down
+        Unreadable,  // the answer lacks its response or result element: nobody can tell what
+                     // became of the batch
+    };
+    Kind kind = Kind::Accepted;
+    QString text;  // what the run reports for the part; empty when accepted
+};
+
+// Reads the service's answer to SendWREG. A SOAP fault, or an answer that is not XML, raises
+// core::AppError.
+SendWregAnswer readSendWregAnswer(const QString& response);
 
 }  // namespace exchange

@@ -118,7 +118,7 @@ int AttachmentStore::remove(int index)
     return index > 0 ? index - 1 : 0;
 }
 
-void AttachmentStore::save()
+void AttachmentStore::save(const PackingProgress& progress)
 {
     if (m_files.isEmpty()) {
         if (hasRecord())
@@ -127,7 +127,7 @@ void AttachmentStore::save()
     }
     const QString archive = m_folder.archivePath();
     const auto removeArchive = qScopeGuard([&archive] { QFile::remove(archive); });
-    packInto(archive);
+    packInto(archive, progress);
     const QByteArray bytes = readArchive(archive);
     db::TransactionGuard guard(m_database.transaction());
     const qint64 id = storeArchive(bytes);
@@ -135,22 +135,34 @@ void AttachmentStore::save()
     m_recordId = id;
 }
 
-void AttachmentStore::packInto(const QString& archive) const
+void AttachmentStore::packInto(const QString& archive, const PackingProgress& progress) const
 {
     const QDir folder(m_folder.path());
     QSet<QString> used;
+    qint64 total = 0;
     for (const AttachedFile& file : m_files) {
         if (!file.added)
             used.insert(folder.relativeFilePath(file.path).toLower());
+        total += QFileInfo(file.path).size();
     }
     files::ZipWriter writer;
     writer.setCompression(kStrategy, kLevel);
     writer.create(archive, m_folder.path());
+    qint64 packedBefore = 0;  // the files already in the archive
+    files::ZipWriter::Progress fileProgress;
+    if (progress) {
+        // A file that grew since it was listed must not push the bar past its end.
+        fileProgress = [&progress, &packedBefore, &total](qint64 done, qint64) {
+            progress(std::min(packedBefore + done, total), total);
+        };
+    }
     for (const AttachedFile& file : m_files) {
         if (!file.added)
-            writer.addFile(file.path);
+            writer.addFile(file.path, fileProgress);
         else
-            writer.addFileCopy(file.path, folder.filePath(freeEntryName(QFileInfo(file.path).fileName(), used)));
+            writer.addFileCopy(file.path, folder.filePath(freeEntryName(QFileInfo(file.path).fileName(), used)),
+                               fileProgress);
+        packedBefore += QFileInfo(file.path).size();
     }
     writer.close();
 }

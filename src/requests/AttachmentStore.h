@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <optional>
 
 namespace core {
@@ -53,13 +54,18 @@ public:
     // Removes the entry; returns the entry to select then: the previous one, or the first, or -1.
     int remove(int index);
 
+    // Bytes of the list's files packed so far and their total, called about every 128 KiB of a
+    // file being packed, so that the window can show it and stay painted. An exception it
+    // throws ends the save with nothing stored.
+    using PackingProgress = std::function<void(qint64 done, qint64 total)>;
+
     // Stores the list: packs it into a new archive that replaces the record's (reviving an
     // emptied record or adding one when there is none), or empties the record when the list is
     // empty. On any error nothing is stored and the error is passed on.
-    void save();
+    void save(const PackingProgress& progress = {});
 
 private:
-    void packInto(const QString& archive) const;
+    void packInto(const QString& archive, const PackingProgress& progress) const;
     // Each returns the id of the record that now holds the archive.
     qint64 storeArchive(const QByteArray& archive);
     std::optional<qint64> reviveEmptied(const QByteArray& archive);

@@ -108,6 +108,30 @@ TEST_F(AttachmentStoreTest, FilesComeBackWithTheirBytesAndARemovalIsStored)
     EXPECT_EQ(recordCount(), 2);
 }
 
+TEST_F(AttachmentStoreTest, PackingALargeFileReportsItsProgressToTheEnd)
+{
+    const QByteArray large = ziptest::randomBytes(3 * 1024 * 1024, 11);
+    const QByteArray small = ziptest::sampleText(5000);
+    auto store = openStore();
+    store->add({makeSource(QStringLiteral("снимок.bin"), large), makeSource(QStringLiteral("записка.txt"), small)});
+    QVector<std::pair<qint64, qint64>> reported;
+
+    store->save([&reported](qint64 done, qint64 total) { reported.append({done, total}); });
+
+    const qint64 total = large.size() + small.size();
+    // One report per block of 128 KiB of the large file at least, in order, up to the whole.
+    ASSERT_GE(reported.size(), 24);
+    for (int i = 0; i < reported.size(); ++i) {
+        EXPECT_EQ(reported[i].second, total);
+        if (i > 0) {
+            EXPECT_GE(reported[i].first, reported[i - 1].first);
+        }
+    }
+    EXPECT_LT(reported.first().first, total / 2);
+    EXPECT_EQ(reported.last().first, total);
+    EXPECT_TRUE(ziptest::readersAccept(archiveFile(1)));
+}
+
 TEST_F(AttachmentStoreTest, RemovingEveryFileEmptiesTheRecordAndTheNextSaveRevivesIt)
 {
     auto store = openStore();

@@ -1,6 +1,7 @@
 #include "db/Numeric.h"
 #include "exchange/RegisterPayload.h"
 #include "exchange/RegisterUploadChoice.h"
+#include "exchange/XmlCharacters.h"
 #include "support/CaseName.h"
 
 #include <QDate>
@@ -67,6 +68,42 @@ TEST(RegisterPayloadTest, DocumentFramesEachRecordOnItsOwnLines)
                                              "\r\n\t</soap:Body>\r\n</soap:Envelope>")
                                   .toUtf8());
     EXPECT_TRUE(payload.isEmpty());  // the next batch starts afresh
+}
+
+struct XmlTextCase {
+    const char* name;
+    QString text;
+    QString expected;
+};
+
+class XmlAllowedTextTest : public ::testing::TestWithParam<XmlTextCase> {};
+
+TEST_P(XmlAllowedTextTest, KeepsOnlyWhatXmlAllows)
+{
+    EXPECT_EQ(exchange::xmlAllowedText(GetParam().text), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, XmlAllowedTextTest,
+    ::testing::Values(
+        XmlTextCase{"PlainTextAsItIs", QStringLiteral("Ёлкин & <Сын>"), QStringLiteral("Ёлкин & <Сын>")},
+        XmlTextCase{"TabAndLineBreaksKept", QStringLiteral("a\tb\r\nc"), QStringLiteral("a\tb\r\nc")},
+        XmlTextCase{"ControlCharactersLeftOut", QStringLiteral("ИВА\u0001НОВ\u001F\u0000"), QStringLiteral("ИВАНОВ")},
+        XmlTextCase{"VerticalTabAndFormFeedSeparate", QStringLiteral("ИВАНОВ\u000BПЁТР\u000CИВАНОВИЧ"),
+                    QStringLiteral("ИВАНОВ ПЁТР ИВАНОВИЧ")},
+        XmlTextCase{"NonCharactersLeftOut", QString(QChar(0xFFFE)) + u'x' + QChar(0xFFFF), QStringLiteral("x")},
+        XmlTextCase{"LoneSurrogatesLeftOut", QString(QChar(0xD800)) + u'a' + QChar(0xDC00), QStringLiteral("a")},
+        XmlTextCase{"SurrogatePairKept", QString::fromUcs4(U"\U0001F600"), QString::fromUcs4(U"\U0001F600")}),
+    testsupport::CaseName());
+
+TEST(RegisterPayloadTest, DocumentCarriesNoCharacterXmlForbids)
+{
+    exchange::RegisterPayload payload;
+    payload.beginRecord(QStringLiteral("WREG_PEOPLE"));
+    payload.addField(QStringLiteral("FAM"), QStringLiteral("ИВА\u0001НОВ\u000BПЁТР"));
+    payload.endRecord();
+
+    EXPECT_TRUE(payload.take().contains(QStringLiteral("<FAM>ИВАНОВ ПЁТР</FAM>").toUtf8()));
 }
 
 struct ChoiceCase {

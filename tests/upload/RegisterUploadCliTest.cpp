@@ -87,6 +87,27 @@ TEST_F(RegisterUploadCliTest, UploadsInBatchesAndSaysWhenAPartIsRefused)
     EXPECT_TRUE(m_errors.contains(QStringLiteral("Нет новых данных для отправки."))) << m_errors.toStdString();
 }
 
+TEST_F(RegisterUploadCliTest, RecordFlagAloneSendsItsDataWhileSchemeFilesWait)
+{
+    {
+        db::Database database;
+        database.connect(m_db.database().params());
+        for (const char* sql :
+             {"insert into WREG_PEOPLEREG (IDPREG, IDP, IDREG, LTYPE, DATE_B, USERID) values (900001, 900001, 7, 1, "
+              "'2019-01-01', 'admin')",
+              "insert into WREG_LS (IDL, IDP, IDLS, IDREG, IDPREG, LTYPE, TOPICAL, TEXT, USERID) values (900001, 900001, 4, "
+              "7, 900001, 1, '+', 'PK files', 'admin')"})
+            db::Statement(database, QString::fromLatin1(sql)).execute();
+        database.transaction().commit();
+        database.disconnect();
+    }
+
+    EXPECT_EQ(run({QStringLiteral("--persons")}), 0) << m_errors.toStdString();
+
+    EXPECT_EQ(acceptedPersons(), 3);
+    EXPECT_EQ(m_service.operate({QStringLiteral("batches")}).count(u'\n'), 1);
+}
+
 TEST_F(RegisterUploadCliTest, RefusesABatchSizeOutOfRange)
 {
     EXPECT_EQ(run({QStringLiteral("--batch"), QStringLiteral("10001")}), 2);

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QSpinBox>
+#include <QTimer>
 
 namespace {
 
@@ -89,6 +90,40 @@ TEST_F(RegisterUploadWindowTest, StopButtonEndsTheRunAfterTheAnsweredPart)
     EXPECT_EQ(rowsWithState(QStringLiteral("WREG_PEOPLE"), QStringLiteral("STATUS"), 2), 2);
     EXPECT_TRUE(m_prompts.last().text.endsWith(
         QStringLiteral("Выгрузка прервана пользователем: остальные записи будут отправлены при следующей выгрузке.")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RegisterUploadWindowTest, LargeBatchBeingPackedShowsHowFarItHasCome)
+{
+    testsupport::ensureOffscreenApplication();
+    addPersons(1);
+    exec(QStringLiteral("update WREG_PEOPLE set STATUS=2 where IDP=:IDP"), {{QStringLiteral("IDP"), kFirstIdp}});
+    addScheme(900001, kFirstIdp, QByteArray(4 * 1024 * 1024, 'x'));
+    ui::RegisterWindow window(module());
+    ASSERT_TRUE(window.startUp());
+    window.uploadCommand().setOptionsChooser([](const exchange::RegisterUploadCounts& counts) {
+        return std::optional(exchange::defaultUploadOptions(counts));
+    });
+    // The box is looked at from the event loop the packing keeps running.
+    QList<int> percents;
+    QTimer poll;
+    window.uploadCommand().setRunObserver([&percents, &poll](ui::RegisterUploadProgressDialog& progress) {
+        QObject::connect(&poll, &QTimer::timeout, &progress, [&percents, &progress] {
+            if (progress.maximum() == 100)
+                percents << progress.value();
+        });
+        poll.start(0);
+    });
+
+    window.action(QStringLiteral("aUploadReg"))->trigger();
+    poll.stop();
+
+    ASSERT_FALSE(percents.isEmpty());
+    EXPECT_LT(percents.first(), 100);
+    EXPECT_EQ(rowsWithState(QStringLiteral("WREG_LS"), QStringLiteral("STATUS_TEXT"), 2), 1);
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 namespace cli {
 namespace {
 
-// The flags of the command line; a group left out takes the dialog's defaults.
+// The flags of the command line; a group left out takes the dialog's defaults, but for what
+// the other group implies: a kind of records named alone sends its data (and the schemes their
+// waiting files too), and --files alone sends the schemes' files.
 struct RegisterUploadFlags {
     std::optional<int> batchSize;
     bool data = false;
@@ -29,15 +31,20 @@ exchange::RegisterUploadOptions chosenOptions(const RegisterUploadFlags& flags, 
     exchange::RegisterUploadOptions options = exchange::defaultUploadOptions(counts);
     if (flags.batchSize)
         options.batchSize = *flags.batchSize;
-    if (flags.anyPart()) {
-        options.data = flags.data;
-        options.files = flags.files;
-    }
     if (flags.anyKind()) {
         options.persons = flags.persons;
         options.categories = flags.categories;
         options.presences = flags.presences;
         options.schemes = flags.schemes;
+    } else if (flags.files) {
+        options.schemes = true;
+    }
+    if (flags.anyPart()) {
+        options.data = flags.data;
+        options.files = flags.files;
+    } else if (flags.anyKind()) {
+        options.data = true;
+        options.files = flags.schemes && options.files;
     }
     return options;
 }
@@ -74,7 +81,9 @@ QVector<CliCommand> registerUploadCommands()
     upload.usage = QStringLiteral(
         "upload-register [--batch N] [--data] [--files] [--persons] [--categories] [--registers] [--schemes]");
     upload.summary = QStringLiteral("выгрузить новые и изменённые записи регистра в Департамент частями по N записей "
-                                    "(без флагов — всё, что ждёт отправки; код 1, если часть отклонена)");
+                                    "(без флагов — всё, что ждёт отправки; флаги записей без --data и --files "
+                                    "выгружают их данные, --files без флагов записей — файлы схем лечения; код 1, "
+                                    "если часть отклонена)");
     upload.prepare = [](CliArguments& arguments) -> CliAction {
         RegisterUploadFlags flags;
         if (const std::optional<QString> batch = arguments.takeOption(QStringLiteral("--batch"))) {
@@ -90,6 +99,9 @@ QVector<CliCommand> registerUploadCommands()
         flags.categories = arguments.takeSwitch(QStringLiteral("--categories"));
         flags.presences = arguments.takeSwitch(QStringLiteral("--registers"));
         flags.schemes = arguments.takeSwitch(QStringLiteral("--schemes"));
+        if (flags.files && flags.anyKind() && !flags.schemes)
+            throw CliError(QStringLiteral("Прикреплённые файлы (--files) выгружаются со схемами лечения: добавьте "
+                                          "--schemes."));
         return [flags](CliSession& session) { return uploadRegister(session, flags); };
     };
     return {upload};

@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <limits>
 #include <numeric>
 
 namespace cli {
@@ -25,13 +26,19 @@ struct ReportRequest {
     reports::ListPrintFormat format = reports::ListPrintFormat::Excel;
 };
 
-qint64 number(const QString& option, const QString& text)
+// An id of a department, register or medicine: the database keeps them as 32-bit integers, so
+// a larger number would be cut down to another id, and a negative one is nobody's.
+int identifier(const QString& option, const QString& text)
 {
     bool ok = false;
     const qint64 value = text.toLongLong(&ok);
-    if (!ok || value < 0)
+    if (!ok)
         throw CliError(QStringLiteral("Значение %1 \"%2\" должно быть целым числом.").arg(option, text));
-    return value;
+    if (value < 0 || value > std::numeric_limits<qint32>::max())
+        throw CliError(QStringLiteral("Значение %1 \"%2\" должно быть от 0 до %3.")
+                           .arg(option, text)
+                           .arg(std::numeric_limits<qint32>::max()));
+    return static_cast<int>(value);
 }
 
 ReportRequest readRequest(CliArguments& arguments)
@@ -51,11 +58,11 @@ ReportRequest readRequest(CliArguments& arguments)
         throw CliError(QStringLiteral("Источник финансирования --source: 1, 2 или 7, а не \"%1\".").arg(source));
     request.input.ltype = source.toInt();
     if (const auto department = arguments.takeOption(QStringLiteral("--department")))
-        request.input.departmentId = number(QStringLiteral("--department"), *department);
+        request.input.departmentId = identifier(QStringLiteral("--department"), *department);
     if (const auto reg = arguments.takeOption(QStringLiteral("--register")))
-        request.input.registerId = static_cast<int>(number(QStringLiteral("--register"), *reg));
+        request.input.registerId = identifier(QStringLiteral("--register"), *reg);
     if (const auto medicine = arguments.takeOption(QStringLiteral("--medicine")))
-        request.input.filterMedicineId = number(QStringLiteral("--medicine"), *medicine);
+        request.input.filterMedicineId = identifier(QStringLiteral("--medicine"), *medicine);
     request.path = arguments.requireOption(QStringLiteral("--to"));
     const QString suffix = QFileInfo(request.path).suffix().toLower();
     if (suffix == QLatin1String("rtf"))

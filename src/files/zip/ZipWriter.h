@@ -20,7 +20,9 @@ namespace files {
 class ZipWriter {
 public:
     // Called between blocks of a file being packed (about every 128 KiB read) with the bytes
-    // read so far and the file's size, so the window can repaint during a long add.
+    // read so far and the file's size, so the window can repaint during a long add. To stop,
+    // it throws: the add ends as a failed one does (the archive as it was before it) and the
+    // exception goes on to the caller.
     using Progress = std::function<void(qint64 done, qint64 total)>;
 
     // Strategy 0 default, 1 filtered, 2 Huffman only; level 0 to 9, or -1 for zlib's default.

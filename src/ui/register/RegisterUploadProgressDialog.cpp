@@ -45,6 +45,23 @@ void RegisterUploadProgressDialog::status(const QString& text)
     repaintNow();
 }
 
+void RegisterUploadProgressDialog::packing(qint64 done, qint64 total)
+{
+    if (done >= total || total <= 0) {
+        setRange(0, 0);  // packed: the call that follows has no measure
+        return;
+    }
+    // At most a hundred paints however large the batch: one per percent.
+    const int percent = static_cast<int>(done * 100 / total);
+    if (maximum() == 100 && value() == percent)
+        return;
+    setRange(0, 100);
+    setValue(percent);
+    if (!isVisible())
+        show();
+    repaintNow();
+}
+
 void RegisterUploadProgressDialog::pulse()
 {
     if (isVisible())

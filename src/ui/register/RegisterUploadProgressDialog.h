@@ -18,6 +18,8 @@ public:
 
     void status(const QString& text) override;
     bool cancelRequested() override { return m_cancelRequested; }
+    // The bar shows how far a large batch is packed; the box stays alive meanwhile.
+    void packing(qint64 done, qint64 total) override;
     // Keeps the box painted and its button alive while a call waits.
     void pulse();
 

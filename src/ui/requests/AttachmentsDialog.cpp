@@ -13,12 +13,19 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include <optional>
 
 namespace ui {
+namespace {
+
+// Packing that ends sooner shows no box at all.
+constexpr int kPackingBoxDelayMs = 500;
+
+}  // namespace
 
 AttachmentsDialog::AttachmentsDialog(requests::AttachmentStore& store, bool editable, core::Prompts& prompts,
                      reports::OfficeDocumentOpener& opener, ErrorSink showError, QWidget* parent)
@@ -131,7 +138,16 @@ void AttachmentsDialog::okClicked()
         return;
     try {
         core::BusyCursor busy(m_prompts);
-        m_store.save();
+        // Large files take a while to pack: the box shows how far it has come and keeps the
+        // windows painted; being modal, it lets nothing else start meanwhile.
+        QProgressDialog packing(QStringLiteral("Упаковка присоединённых файлов..."), QString(), 0, 100, this);
+        packing.setWindowTitle(windowTitle());
+        packing.setWindowModality(Qt::WindowModal);
+        packing.setCancelButton(nullptr);
+        packing.setMinimumDuration(kPackingBoxDelayMs);
+        m_store.save([&packing](qint64 done, qint64 total) {
+            packing.setValue(total > 0 ? static_cast<int>(done * 100 / total) : 0);
+        });
     } catch (const std::exception& error) {
         m_showError(error);
         return;
