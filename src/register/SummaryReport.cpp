@@ -484,6 +484,25 @@ QVector<DiseaseGroup> diseaseGroups(db::Database& database)
     return groups;
 }
 
+QStringList summaryCodeWarnings(db::Database& database, const SummaryReportInput& input, const QVector<DiseaseGroup>& groups)
+{
+    QStringList warnings;
+    if (input.kind == SummaryKind::DiagnosisCounts || input.kind == SummaryKind::GroupCounts) {
+        for (const DiseaseGroup& group : groups) {
+            const QString warning = unreadableCodesWarning(group.name, group.codes);
+            if (!warning.isEmpty())
+                warnings << warning;
+        }
+    }
+    if (static_cast<int>(input.kind) >= 0 && isChosen(input.diagnosisCodes)) {
+        for (const QString& warning : diagnosisFilterWarnings(database, input.diagnosisCodes)) {
+            if (!warnings.contains(warning))
+                warnings << warning;
+        }
+    }
+    return warnings;
+}
+
 SqlCondition summaryStatement(const SummaryReportInput& input, const QVector<DiseaseGroup>& groups)
 {
     Builder sql;
