@@ -228,6 +228,49 @@ TEST_F(SummaryReportTest, ComparativeDemandShowsUnlistedMedicinesUnpricedAndAppr
     EXPECT_EQ(rowOf(rows, QStringLiteral("IDLS"), 602), -1);
 }
 
+// Two period starts of the year share the latest version: the allowed list is both lists
+// together. A medicine only in the earlier list is priced and counted in "Сумма по регистру"; one
+// in both is listed once, at the later period's price.
+TEST_F(SummaryReportTest, ComparativeDemandTakesEveryListOfTheLatestVersion)
+{
+    db::Database& database = m_db.database();
+    const auto list = [&database](const QDate& start, int medicine, double price) {
+        exec(database, QStringLiteral("insert into REQLIST (DATE_REQ, DATE_VER, LTYPE, REQID, CENA) values (:DR, :DV, 1, :ID, :P)"),
+             {{QStringLiteral("DR"), start}, {QStringLiteral("DV"), QDate(kYear, 1, 10)}, {QStringLiteral("ID"), medicine},
+              {QStringLiteral("P"), price}});
+    };
+    for (const int medicine : {610, 611, 612, 613})
+        exec(database, QStringLiteral("insert into SP_REQ (ID, NAME) values (:ID, :N)"),
+             {{QStringLiteral("ID"), medicine}, {QStringLiteral("N"), QStringLiteral("Препарат %1").arg(medicine)}});
+    list(QDate(kYear, 1, 1), 610, 10);  // only in the earlier list
+    list(QDate(kYear, 7, 1), 611, 20);  // only in the later list
+    list(QDate(kYear, 1, 1), 612, 30);  // in both, repriced
+    list(QDate(kYear, 7, 1), 612, 40);
+    list(QDate(kYear, 1, 1), 613, 50);  // only in the earlier list, not taken but requested
+    addLine(database, {1, 1, 610, QDate(kYear - 1, 1, 1), {}, "+"});
+    addLine(database, {2, 1, 611, QDate(kYear - 1, 1, 1), {}, "+"});
+    addLine(database, {3, 1, 612, QDate(kYear - 1, 1, 1), {}, "+"});
+    addSummaryRequest(1, 613, 2);
+    commit();
+
+    const db::Dataset rows = open(inputOf(SummaryKind::ComparativeDemand));
+
+    ASSERT_EQ(rows.rowCount(), 4);
+    const struct {
+        int medicine;
+        double price;
+        double registerSum;
+    } expected[] = {{610, 10, 10 * kTwelveMonths}, {611, 20, 20 * kTwelveMonths}, {612, 40, 40 * kTwelveMonths}, {613, 50, 0}};
+    for (const auto& e : expected) {
+        const int row = rowOf(rows, QStringLiteral("IDLS"), e.medicine);
+        ASSERT_GE(row, 0) << e.medicine;
+        EXPECT_EQ(rows.value(row, QStringLiteral("INREQLIST")).toString(), QStringLiteral("1")) << e.medicine;
+        EXPECT_DOUBLE_EQ(rows.value(row, QStringLiteral("CENA")).toDouble(), e.price) << e.medicine;
+        EXPECT_DOUBLE_EQ(rows.value(row, QStringLiteral("CENAREG")).toDouble(), e.registerSum) << e.medicine;
+    }
+    EXPECT_DOUBLE_EQ(valueFor(rows, QStringLiteral("IDLS"), 613, QStringLiteral("CENAREQ")), 2 * 50.0);
+}
+
 TEST_F(SummaryReportTest, DepartmentKeepsOnlyRowsItsUsersSaved)
 {
     db::Database& database = m_db.database();
