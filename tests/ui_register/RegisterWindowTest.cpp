@@ -59,6 +59,7 @@ private slots:
     void cardsSaveAndTheListsFollowTheSavedRows();
     void readOnlyDatabaseLocksEditing();
     void requestsWindowOpensTheRegister();
+    void emptyListsShowTheirCounts();
 
 private:
     std::unique_ptr<ui::RegisterWindow> open();
@@ -156,7 +157,9 @@ void RegisterWindowTest::detailsLoadOnceAfterQuickMoves()
     QCOMPARE(window->details().loadCount(), loads);
     QTRY_COMPARE_WITH_TIMEOUT(window->details().loadCount(), loads + 1, 2000);
     QCOMPARE(window->details().person().toLongLong(), *window->currentPerson());
-    QVERIFY(window->action(QStringLiteral("aEditLS"))->isEnabled() || window->schemeCountText() == QStringLiteral("Закрыто"));
+    // The scheme commands follow the schemes of the person the details were loaded for.
+    QCOMPARE(window->action(QStringLiteral("aEditLS"))->isEnabled(),
+             window->details().schemesGrid->gridModel().rowCount() > 0);
 }
 
 void RegisterWindowTest::schemesShowStatesSumsAndDoses()
@@ -512,6 +515,29 @@ void RegisterWindowTest::requestsWindowOpensTheRegister()
     });
     requests.action(QStringLiteral("aOpenReg"))->trigger();
     QCOMPARE(shown, QStringLiteral("Пациентов: 2"));
+}
+
+// A filter that finds nobody, and a person without schemes, show counts of 0: only a list that
+// is not open (no person selected) says "Закрыто".
+void RegisterWindowTest::emptyListsShowTheirCounts()
+{
+    auto window = open();
+    QVERIFY(window);
+    window->withoutExcludedButton()->setChecked(false);
+    QVERIFY(window->selectPerson(3));  // Сидоров: a category and nothing else
+    window->details().loadNow();
+    QCOMPARE(window->schemeCountText(), QStringLiteral("Лекарственных схем: 0"));
+    QCOMPARE(window->details().presencesGrid->gridModel().rowCount(), 0);
+    QVERIFY(!window->action(QStringLiteral("aEditLS"))->isEnabled());
+
+    window->filterPanel().surnameEdit->setText(QStringLiteral("ЯЯЯ"));
+    emit window->filterPanel().surnameEdit->returnPressed();
+    QCOMPARE(window->personCount(), 0);
+    QCOMPARE(window->personCountText(), QStringLiteral("Пациентов: 0"));
+    QVERIFY(!window->currentPerson());
+    window->details().loadNow();
+    QCOMPARE(window->schemeCountText(), QStringLiteral("Закрыто"));
+    QVERIFY(!window->action(QStringLiteral("aEdit"))->isEnabled());
 }
 
 QTEST_MAIN(RegisterWindowTest)

@@ -485,13 +485,11 @@ void RegisterWindow::openPersons(const QVariant& selectId)
         core::BusyCursor busy(m_module.prompts());
         db::Dataset rows = m_personsQuery.open();
         const QSignalBlocker blocker(m_persons->selectionModel());
-        if (rows.isEmpty()) {
-            m_persons->closeData();
-        } else {
-            m_persons->gridModel().setDataset(std::move(rows));
-            if (!selectId.isValid() || !m_persons->goToId(selectId))
-                m_persons->setCurrentRow(0);
-        }
+        // A filter that finds nobody leaves the list open and empty ("Пациентов: 0"), not closed.
+        const bool found = !rows.isEmpty();
+        m_persons->gridModel().setDataset(std::move(rows));
+        if (found && (!selectId.isValid() || !m_persons->goToId(selectId)))
+            m_persons->setCurrentRow(0);
     }
     updateStatusCounts();
     updateActions();
