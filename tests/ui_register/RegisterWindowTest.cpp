@@ -18,10 +18,12 @@
 #include "ui/register/RegisterWindow.h"
 #include "ui/register/SchemeDialog.h"
 #include "ui/requests/RequestsWindow.h"
+#include "ui/widgets/ColumnsDialog.h"
 #include "ui/widgets/DataGrid.h"
 #include "ui/widgets/GridFooter.h"
 #include "ui/widgets/GridItemModel.h"
 #include "ui/widgets/KeyedComboBox.h"
+#include "ui/widgets/TwoListChooser.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,6 +62,9 @@ private slots:
     void readOnlyDatabaseLocksEditing();
     void requestsWindowOpensTheRegister();
     void emptyListsShowTheirCounts();
+    void columnChooserSetsTheSchemesColumns();
+    void columnChooserNeedsTheSchemesDescription();
+    void olderDatabaseNamesTheVersionItNeeds();
 
 private:
     std::unique_ptr<ui::RegisterWindow> open();
@@ -209,13 +214,6 @@ void RegisterWindowTest::laterCommandsSayTheyAreNotAvailable()
     QVERIFY(window);
     window->details().loadNow();
     testsupport::ScriptedPrompts& prompts = m_login->prompts();
-    for (const auto& [name, caption] : {std::pair{"aColumns", "Столбцы..."}}) {
-        prompts.clear();
-        QVERIFY2(window->action(QString::fromLatin1(name))->isEnabled(), name);
-        window->action(QString::fromLatin1(name))->trigger();
-        QCOMPARE(prompts.last().text, QStringLiteral("Команда \"%1\" пока недоступна: она появится в следующей версии программы.")
-                                          .arg(QString::fromUtf8(caption)));
-    }
     // The upload works now: without the service password it says what is missing.
     prompts.clear();
     QVERIFY(window->action(QStringLiteral("aUploadReg"))->isEnabled());
@@ -538,6 +536,82 @@ void RegisterWindowTest::emptyListsShowTheirCounts()
     window->details().loadNow();
     QCOMPARE(window->schemeCountText(), QStringLiteral("Закрыто"));
     QVERIFY(!window->action(QStringLiteral("aEdit"))->isEnabled());
+}
+
+// "Столбцы...": the chooser offers the schemes' captions, those shown on the right in their
+// order; the chosen ones become the schemes list's columns, the known ones as they were.
+void RegisterWindowTest::columnChooserSetsTheSchemesColumns()
+{
+    auto window = open();
+    QVERIFY(window);
+    window->details().loadNow();
+    ui::DataGrid& schemes = *window->details().schemesGrid;
+    QCOMPARE(schemes.gridModel().columnCount(), 15);
+    QStringList offered, shown;
+    bool found = false;
+    whenShown<ui::ColumnsDialog>(found, [&offered, &shown](ui::ColumnsDialog& dialog) {
+        ui::TwoListChooser& lists = *dialog.dblList();
+        offered = lists.availableItems();
+        shown = lists.chosenItems();
+        const auto select = [](QListWidget* list, const QString& text) {
+            list->clearSelection();
+            const QList<QListWidgetItem*> items = list->findItems(text, Qt::MatchExactly);
+            if (!items.isEmpty())
+                items.first()->setSelected(true);
+        };
+        select(lists.availableList(), QStringLiteral("Диагноз"));
+        lists.includeButton()->click();
+        select(lists.chosenList(), QStringLiteral("Пользователь"));
+        lists.excludeButton()->click();
+        dialog.accept();
+    });
+    window->action(QStringLiteral("aColumns"))->trigger();
+    QVERIFY(found);
+    QCOMPARE(shown.size(), 15);
+    QCOMPARE(shown.first(), QStringLiteral("С"));
+    QVERIFY(offered.contains(QStringLiteral("Диагноз")));
+    QVERIFY(offered.contains(QStringLiteral("Торговое наименование")));
+    QVERIFY(offered.contains(QStringLiteral("Единица измерения")));  // of the parent table
+    QVERIFY(!offered.contains(QStringLiteral("Регистр")));  // shown already
+    QVERIFY(!offered.contains(QStringLiteral("Прикреплённые файлы")));  // not for grids
+
+    const ui::GridItemModel& model = schemes.gridModel();
+    QCOMPARE(model.columnCount(), 15);
+    QCOMPARE(model.column(14).field, QStringLiteral("MKB"));
+    QCOMPARE(model.column(14).title, QStringLiteral("Диагноз"));
+    QCOMPARE(model.columnOfField(QStringLiteral("USERID")), -1);
+    window->details().loadNow();
+    QCOMPARE(model.cellText(0, 14), QStringLiteral("E11.9"));
+    // The columns the list knows keep their presentation: state colour, sums, the files button.
+    QVERIFY(model.cellStyle(0, model.columnOfField(QStringLiteral("STATUS"))).hideText);
+    QVERIFY(model.column(model.columnOfField(QStringLiteral("HASFILES"))).ellipsis);
+    QCOMPARE(model.footer().cell(model.columnOfField(QStringLiteral("KOLLSNEW"))).text, QStringLiteral("24"));
+}
+
+void RegisterWindowTest::columnChooserNeedsTheSchemesDescription()
+{
+    registerseed::exec(m_db->database(), QStringLiteral("delete from DB_TABLES where NAME='V_ALC'"));
+    m_db->database().transaction().commitRetaining();
+    auto window = open();
+    QVERIFY(window);
+    m_login->prompts().clear();
+    window->action(QStringLiteral("aColumns"))->trigger();
+    QCOMPARE(m_login->prompts().last().text, QStringLiteral("Неизвестная таблица (V_ALC)!"));
+    QCOMPARE(window->details().schemesGrid->gridModel().columnCount(), 15);
+}
+
+// A shared database that lacks a column the persons list reads: the user is told which version
+// the database must be brought to, and the window does not open.
+void RegisterWindowTest::olderDatabaseNamesTheVersionItNeeds()
+{
+    m_login.reset();
+    registerseed::exec(m_db->database(), QStringLiteral("drop trigger TR_WREG_PEOPLE_BU"));
+    registerseed::exec(m_db->database(), QStringLiteral("alter table WREG_PEOPLE drop SVO"));
+    m_db->database().transaction().commitRetaining();
+    m_login = std::make_unique<testsupport::LoggedInModule>(m_db->path(), QStringLiteral("u1"), QStringLiteral("p"));
+    m_login->prompts().clear();
+    QVERIFY(!open());
+    QCOMPARE(m_login->prompts().last().text, QStringLiteral("Версия программы \"Quendal\" должна быть не ниже 20.1.2.431."));
 }
 
 QTEST_MAIN(RegisterWindowTest)
