@@ -65,6 +65,7 @@ private slots:
     void columnChooserSetsTheSchemesColumns();
     void columnChooserNeedsTheSchemesDescription();
     void olderDatabaseNamesTheVersionItNeeds();
+    void diagnosisGroupWithUnreadableCodesIsNamed();
 
 private:
     std::unique_ptr<ui::RegisterWindow> open();
@@ -612,6 +613,24 @@ void RegisterWindowTest::olderDatabaseNamesTheVersionItNeeds()
     m_login->prompts().clear();
     QVERIFY(!open());
     QCOMPARE(m_login->prompts().last().text, QStringLiteral("Версия программы \"Quendal\" должна быть не ниже 20.1.2.431."));
+}
+
+// A diagnosis group whose code list has an item that cannot be read: choosing it names the
+// group, and the list is filtered by the readable codes.
+void RegisterWindowTest::diagnosisGroupWithUnreadableCodesIsNamed()
+{
+    registerseed::exec(m_db->database(), QStringLiteral("insert into S_MKBGR (ID, NAME, CODES, V) values "
+                                                        "(1, 'Диабет', 'e1, E1?', '1')"));
+    m_db->database().transaction().commitRetaining();
+    auto window = open();
+    QVERIFY(window);
+    QVERIFY(window->sourceList().setKey(QStringLiteral("2")));
+    m_login->prompts().clear();
+    QVERIFY(window->filterPanel().diagnosisList->setKey(QStringLiteral("e1, E1?")));
+    QCOMPARE(m_login->prompts().entries().size(), 1);
+    QVERIFY(m_login->prompts().last().text.contains(QStringLiteral("\"Диабет\"")));
+    QCOMPARE(window->personCount(), 1);  // Кузнецов, E10.9
+    QCOMPARE(*window->currentPerson(), 4);
 }
 
 QTEST_MAIN(RegisterWindowTest)
