@@ -1,40 +1,38 @@
 #include "register/DiagnosisCodeList.h"
 
-#include "core/AppError.h"
+#include "db/Dataset.h"
+#include "db/Statement.h"
 
 #include <QRegularExpression>
-#include <QStringList>
 
 namespace beneficiaries {
 namespace {
 
-bool isDiagnosisCode(const QString& code)
+// A prefix of an ICD code: its chapter letter, then letters, digits and at most one dot.
+bool isCodePrefix(const QString& code)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Z][0-9]{2}(\\.[0-9]{1,3})?$"));
+    static const QRegularExpression pattern(QStringLiteral("^[A-Z][0-9A-Z]*(\\.[0-9A-Z]*)?$"));
     return pattern.match(code).hasMatch();
-}
-
-[[noreturn]] void refuse(const QString& codes)
-{
-    throw core::AppError(QStringLiteral("Список кодов группы диагнозов \"%1\" задан неверно: ожидаются коды МКБ-10 "
-                                        "или диапазоны кодов через запятую, например \"E10-E14,E66\".")
-                             .arg(codes));
 }
 
 }  // namespace
 
-QVector<DiagnosisCodeItem> parseDiagnosisCodes(const QString& codes)
+DiagnosisCodeList parseDiagnosisCodes(const QString& codes)
 {
-    QString compact = codes;
-    compact.remove(QRegularExpression(QStringLiteral("\\s")));
-    QVector<DiagnosisCodeItem> items;
-    for (const QString& item : compact.split(u',')) {
+    QString compact = codes.toUpper();
+    static const QRegularExpression blanks(QStringLiteral("\\s"));
+    compact.remove(blanks);
+    compact.replace(u';', u',');
+    DiagnosisCodeList list;
+    for (const QString& item : compact.split(u',', Qt::SkipEmptyParts)) {
         const QStringList bounds = item.split(u'-');
-        if (bounds.size() > 2 || !isDiagnosisCode(bounds.first()) || !isDiagnosisCode(bounds.last()))
-            refuse(codes);
-        items.append({bounds.first(), bounds.last()});
+        if (bounds.size() > 2 || !isCodePrefix(bounds.first()) || !isCodePrefix(bounds.last())) {
+            list.unreadable.append(item);
+            continue;
+        }
+        list.items.append({bounds.first(), bounds.last()});
     }
-    return items;
+    return list;
 }
 
 SqlCondition diagnosisCodeCondition(const QString& column, const QString& codes, const QString& prefix)
@@ -42,7 +40,7 @@ SqlCondition diagnosisCodeCondition(const QString& column, const QString& codes,
     SqlCondition condition;
     QStringList terms;
     int n = 0;
-    for (const DiagnosisCodeItem& item : parseDiagnosisCodes(codes)) {
+    for (const DiagnosisCodeItem& item : parseDiagnosisCodes(codes).items) {
         ++n;
         const QString low = QStringLiteral("%1_%2_L").arg(prefix).arg(n);
         const QString lowLength = low + QStringLiteral("N");
@@ -60,8 +58,32 @@ SqlCondition diagnosisCodeCondition(const QString& column, const QString& codes,
                                 "substring(%1 from 1 for cast(:%4 as integer))<=:%5)")
                      .arg(column, lowLength, low, highLength, high);
     }
-    condition.text = terms.join(QStringLiteral(" or "));
+    condition.text = terms.isEmpty() ? QStringLiteral("(1=0)") : terms.join(QStringLiteral(" or "));
     return condition;
+}
+
+QString unreadableCodesWarning(const QString& groupName, const QString& codes)
+{
+    const QStringList unreadable = parseDiagnosisCodes(codes).unreadable;
+    if (unreadable.isEmpty())
+        return {};
+    return QStringLiteral("В списке кодов группы диагнозов \"%1\" (\"%2\") не распознаны элементы: %3. Они не учитываются. "
+                          "Ожидаются коды МКБ-10 или их начала и диапазоны кодов через запятую, например \"E10-E14,E66,C\".")
+        .arg(groupName, codes, unreadable.join(QStringLiteral(", ")));
+}
+
+QStringList diagnosisFilterWarnings(db::Database& database, const QString& codes)
+{
+    if (parseDiagnosisCodes(codes).unreadable.isEmpty())
+        return {};
+    db::Statement statement(database, QStringLiteral("select NAME from S_MKBGR where DEL<>'+' and CODES=:CODES order by ID"));
+    const db::Dataset groups = statement.bind(QStringLiteral("CODES"), codes).open();
+    QStringList warnings;
+    for (int row = 0; row < groups.rowCount(); ++row)
+        warnings << unreadableCodesWarning(groups.value(row, 0).toString().trimmed(), codes);
+    if (warnings.isEmpty())
+        warnings << unreadableCodesWarning(codes, codes);
+    return warnings;
 }
 
 }  // namespace beneficiaries

@@ -135,6 +135,11 @@ int MonitoringLoad::run(const MonitoringLoadFilter& filter, const MonitoringLoad
         throw core::AppError(QStringLiteral(
             "Период выписки рецептов должен быть не короче двух дней: по нему рассчитывается среднемесячное количество "
             "упаковок. Укажите более длинный период."));
+    // A group's codes that cannot be read are left out of the filter; the log says which group.
+    if (progress.logged && !filter.diagnosisCodes.isEmpty()) {
+        for (const QString& warning : diagnosisFilterWarnings(m_database, filter.diagnosisCodes))
+            progress.logged(warning);
+    }
     const SqlCondition sql = prescriptionsStatement(filter);
     db::Statement statement(m_database, sql.text);
     for (const auto& [name, value] : sql.bindings)

@@ -86,34 +86,19 @@ void addActualSchemes(const RegisterFilter& filter, ConditionList& conditions)
 }
 
 // One term per code of the group: the beginning of the presence's diagnosis, as long as the
-// code, equal to it or, for a range, between its two ends.
+// code, equal to it or, for a range, between its two ends. Items of the list that cannot be read
+// take no part (the window tells the user which group to mend).
 void addDiagnosisGroup(const RegisterFilter& filter, ConditionList& conditions)
 {
     if (filter.diagnosisCodes == kAllKey || filter.diagnosisCodes.isEmpty())
         return;
-    QStringList terms;
-    int n = 0;
-    for (const DiagnosisCodeItem& item : parseDiagnosisCodes(filter.diagnosisCodes)) {
-        ++n;
-        const QString low = QStringLiteral("DS%1_LOW").arg(n);
-        const QString lowLength = QStringLiteral("DS%1_LOWLEN").arg(n);
-        conditions.bind(low, item.low);
-        conditions.bind(lowLength, static_cast<int>(item.low.size()));
-        if (!item.isRange()) {
-            terms << QStringLiteral("(substring(WREG_PEOPLEREG.MKB from 1 for cast(:%1 as integer))=:%2)").arg(lowLength, low);
-            continue;
-        }
-        const QString high = QStringLiteral("DS%1_HIGH").arg(n);
-        const QString highLength = QStringLiteral("DS%1_HIGHLEN").arg(n);
-        conditions.bind(high, item.high);
-        conditions.bind(highLength, static_cast<int>(item.high.size()));
-        terms << QStringLiteral("(substring(WREG_PEOPLEREG.MKB from 1 for cast(:%1 as integer))>=:%2 and "
-                                "substring(WREG_PEOPLEREG.MKB from 1 for cast(:%3 as integer))<=:%4)")
-                     .arg(lowLength, low, highLength, high);
-    }
+    const SqlCondition codes = diagnosisCodeCondition(QStringLiteral("WREG_PEOPLEREG.MKB"), filter.diagnosisCodes,
+                                                      QStringLiteral("DS"));
+    for (const auto& [name, value] : codes.bindings)
+        conditions.bind(name, value);
     conditions.add(QStringLiteral("Exists(Select IDPREG from WREG_PEOPLEREG where WREG_PEOPLE.IDP=WREG_PEOPLEREG.IDP AND "
                                   "WREG_PEOPLE.LTYPE=:LTYPE and (")
-                   + terms.join(QStringLiteral(" or "))
+                   + codes.text
                    + QStringLiteral(") and WREG_PEOPLEREG.DEL<>'+' and ((WREG_PEOPLEREG.DATE_E is null) or "
                                     "(WREG_PEOPLEREG.DATE_E>=Current_Date)))"));
 }

@@ -31,8 +31,8 @@ struct RegisterFilter {
 
 // The where clause of the persons list for the filter ("where " and the conditions joined with
 // " and "): live persons of the institution and source, then each part that applies, in the
-// order of the panel. A diagnosis group whose code list is not of the documented form is
-// refused with core::AppError.
+// order of the panel. Items of a diagnosis group's code list that cannot be read are left out
+// (see parseDiagnosisCodes); a group with none matches nobody.
 SqlCondition personsFilter(const RegisterFilter& filter);
 
 }  // namespace beneficiaries

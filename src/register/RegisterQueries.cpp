@@ -1,8 +1,22 @@
 #include "register/RegisterQueries.h"
 
+#include "db/DbError.h"
+
 #include <QStringList>
 
 namespace beneficiaries {
+
+bool isOlderDatabaseError(const db::DbError& error)
+{
+    constexpr long kColumnUnknown = 335544578;
+    constexpr long kTableUnknown = 335544580;
+    return error.hasCode(kColumnUnknown) || error.hasCode(kTableUnknown);
+}
+
+QString olderDatabaseMessage()
+{
+    return QStringLiteral("Версия программы \"Quendal\" должна быть не ниже 20.1.2.431.");
+}
 
 QString personsSql()
 {

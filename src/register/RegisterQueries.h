@@ -2,6 +2,10 @@
 
 #include <QString>
 
+namespace db {
+class DbError;
+}
+
 namespace beneficiaries {
 
 // The statements of the register window's four lists. Each list's last line is its order clause
@@ -13,6 +17,12 @@ namespace beneficiaries {
 // listed all the same. The filter goes into line kPersonsFilterLine.
 QString personsSql();
 inline constexpr int kPersonsFilterLine = 5;
+
+// Whether the persons list failed because the database lacks a table or column that this
+// version of the list reads: a database left behind by the programs that share it.
+bool isOlderDatabaseError(const db::DbError& error);
+// What the user is told then: the version the shared database must have been brought to.
+QString olderDatabaseMessage();
 
 // The live categories of one person (parameter IDP), newest inclusion first, with the category's
 // and the diagnosis's display names.

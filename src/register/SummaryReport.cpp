@@ -299,8 +299,9 @@ void buildDiseaseCounts(const SummaryReportInput& input, const SqlCondition& fil
                         : QStringLiteral("\n) G group by G.MKBGroup"));
 }
 
-// The comparative demand. One list version of the report year is chosen (the latest version;
-// of two period starts sharing it, the later), so no medicine is priced twice. The register's
+// The comparative demand. The allowed list of the report year is that of its latest version;
+// when several period starts of the year share that version, their lists together, each medicine
+// once at the price of the latest period that lists it (so none is priced twice). The register's
 // lines are read once, in REG: the sums of the lines the filters keep. The stated demand is the
 // institution's approved summary of the year, looked up per medicine.
 void buildComparativeDemand(const SummaryReportInput& input, const SqlCondition& filter, Builder& sql)
@@ -313,9 +314,17 @@ void buildComparativeDemand(const SummaryReportInput& input, const SqlCondition&
     const QString liveLines = QStringLiteral(
         " where WREG_LS.DATEADDEDIT<=:DATE_REP and (WREG_LS.DATE_E is null or WREG_LS.DATE_E>:DATE_REP) "
         "and WREG_LS.LTYPE=:LTYPE and WREG_LS.DEL<>'+' and WREG_PEOPLE.DEL<>'+' and WREG_PEOPLE.LPU_ID=:LPU_ID");
-    const QString chosenList = QStringLiteral(
-        "A.LTYPE=:LTYPE and A.DEL<>'+' and A.DATE_REQ=(select DATE_REQ from LISTVER) and "
-        "A.DATE_VER=(select DATE_VER from LISTVER)");
+    // The medicine's row of the list: found by its key, the period the latest that lists it. The
+    // period is looked up through the medicine's own index (the source's key part is kept off the
+    // primary key, whose period range would read the whole year's list for every medicine).
+    const auto listed = [](const QString& medicine) {
+        return QStringLiteral(
+                   "A.LTYPE=:LTYPE and A.REQID=%1 and A.DEL<>'+' and A.DATE_VER=(select DATE_VER from LISTVER) and "
+                   "A.DATE_REQ=(select max(B.DATE_REQ) from REQLIST B where B.REQID=%1 and B.LTYPE+0=:LTYPE and "
+                   "B.DEL<>'+' and B.DATE_VER=(select DATE_VER from LISTVER) and B.DATE_REQ between :YEAR_START and "
+                   ":LASTDATE)")
+            .arg(medicine);
+    };
     const auto stated = [](const QString& medicine) {
         return QStringLiteral("(select SUM(CAST(REQUEST_LS.KO as double precision)) from REQUEST_LS join REQUEST on "
                               "REQUEST_LS.REQUESTID=REQUEST.ID where REQUEST_LS.REQID=%1 and REQUEST.LTYPE=:LTYPE and "
@@ -325,8 +334,8 @@ void buildComparativeDemand(const SummaryReportInput& input, const SqlCondition&
             .arg(medicine);
     };
     sql.add(QStringLiteral(
-        "with LISTVER as (select first 1 DATE_REQ, DATE_VER from REQLIST where LTYPE=:LTYPE and DEL<>'+' and "
-        "DATE_REQ between :YEAR_START and :LASTDATE order by DATE_VER desc, DATE_REQ desc),\n"
+        "with LISTVER as (select max(DATE_VER) DATE_VER from REQLIST where LTYPE=:LTYPE and DEL<>'+' and "
+        "DATE_REQ between :YEAR_START and :LASTDATE),\n"
         "REG as (select WREG_LS.IDLS+0 as IDLS"));
     for (const char* column : {"KOLDAY", "KOLMONTH", "KOLHALFYEAR", "KOLLSNEW", "KOLLAST"})
         sql.add(QStringLiteral(", SUM(%1) %2").arg(kept(QStringLiteral("WREG_LS.") + QLatin1String(column),
@@ -353,16 +362,16 @@ void buildComparativeDemand(const SummaryReportInput& input, const SqlCondition&
         "cast(REG.SUMREG as double precision) SUMREG, REG.IDLS IDLS, "
         "cast(iif(A.REQID is null, '0', '1') as varchar(1)) INREQLIST, cast(coalesce(A.CENA, 0) as numeric(18,2)) CENA, ")
             + stated(QStringLiteral("REG.IDLS"))
-            + QStringLiteral(" SUMREQ from REG left join SP_REQ on SP_REQ.ID=REG.IDLS left join REQLIST A on "
-                             "A.REQID=REG.IDLS and ")
-            + chosenList + QStringLiteral(" where REG.SHOWN>0\n"));
+            + QStringLiteral(" SUMREQ from REG left join SP_REQ on SP_REQ.ID=REG.IDLS left join REQLIST A on ")
+            + listed(QStringLiteral("REG.IDLS")) + QStringLiteral(" where REG.SHOWN>0\n"));
     // Allowed medicines that no line in force takes, but with positive stated demand in the scope.
     sql.add(QStringLiteral(
         "union all select SP_REQ.NAME, cast(0 as double precision), cast(0 as double precision), "
         "cast(0 as double precision), cast(0 as double precision), cast(0 as double precision), "
         "cast(0 as double precision), A.REQID, cast('1' as varchar(1)), cast(A.CENA as numeric(18,2)), ")
             + stated(QStringLiteral("A.REQID"))
-            + QStringLiteral(" from REQLIST A left join SP_REQ on SP_REQ.ID=A.REQID where ") + chosenList
+            + QStringLiteral(" from REQLIST A left join SP_REQ on SP_REQ.ID=A.REQID where ") + listed(QStringLiteral("A.REQID"))
+            + QStringLiteral(" and A.DATE_REQ between :YEAR_START and :LASTDATE")
             + QStringLiteral(" and exists (select sum(REQUEST_LS.KO) from REQUEST_LS join REQUEST on "
                              "REQUEST_LS.REQUESTID=REQUEST.ID"));
     sql.add(departmentJoin(input, QStringLiteral("REQUEST")));
@@ -482,6 +491,25 @@ QVector<DiseaseGroup> diseaseGroups(db::Database& database)
     for (int row = 0; row < rows.rowCount(); ++row)
         groups.append({rows.value(row, 0).toString(), rows.value(row, 1).toString()});
     return groups;
+}
+
+QStringList summaryCodeWarnings(db::Database& database, const SummaryReportInput& input, const QVector<DiseaseGroup>& groups)
+{
+    QStringList warnings;
+    if (input.kind == SummaryKind::DiagnosisCounts || input.kind == SummaryKind::GroupCounts) {
+        for (const DiseaseGroup& group : groups) {
+            const QString warning = unreadableCodesWarning(group.name, group.codes);
+            if (!warning.isEmpty())
+                warnings << warning;
+        }
+    }
+    if (static_cast<int>(input.kind) >= 0 && isChosen(input.diagnosisCodes)) {
+        for (const QString& warning : diagnosisFilterWarnings(database, input.diagnosisCodes)) {
+            if (!warnings.contains(warning))
+                warnings << warning;
+        }
+    }
+    return warnings;
 }
 
 SqlCondition summaryStatement(const SummaryReportInput& input, const QVector<DiseaseGroup>& groups)

@@ -80,9 +80,15 @@ QVector<DiseaseGroup> diseaseGroups(db::Database& database);
 
 // The one statement of a report: its text, whose last line is the order clause " order by 1"
 // (title clicks rewrite it), and the values of its parameters. Values never enter the text;
-// code lists of disease groups are checked (parseDiagnosisCodes) and bound code by code.
+// the readable items of the disease groups' code lists are bound code by code (parseDiagnosisCodes);
+// a group's unreadable items are left out, and never stop the report for the other groups.
 // `groups` is used by the kinds that group by disease; with none, they show one group "—".
 SqlCondition summaryStatement(const SummaryReportInput& input, const QVector<DiseaseGroup>& groups);
+
+// What the user is told before a report about the disease groups it reads whose code lists have
+// items that cannot be read: every such group for the kinds that group by disease (`groups`),
+// and the group of the diagnosis filter when the kind takes it.
+QStringList summaryCodeWarnings(db::Database& database, const SummaryReportInput& input, const QVector<DiseaseGroup>& groups);
 
 // Builds the statement (reading the disease groups when the kind needs them) and fetches every
 // row. May run on a thread of its own with a connection of its own.

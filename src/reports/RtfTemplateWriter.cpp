@@ -121,7 +121,7 @@ private:
 };
 
 void writeBand(DocumentFile& file, const QByteArray& band, const db::Dataset* dataset,
-               const QVector<Placeholder>& holders)
+               const QVector<Placeholder>& holders, const RtfTemplateWriter::RecordWritten& recordWritten)
 {
     if (!dataset)
         return;
@@ -137,6 +137,8 @@ void writeBand(DocumentFile& file, const QByteArray& band, const db::Dataset* da
                 record += valueBytes(dataset->value(row, piece.slot));
         }
         file.write(record);
+        if (recordWritten)
+            recordWritten(row + 1, dataset->rowCount());
     }
 }
 
@@ -167,7 +169,8 @@ QByteArray RtfTemplateWriter::prepared(const QByteArray& rtfTemplate, const Pair
 }
 
 void RtfTemplateWriter::write(const QByteArray& rtfTemplate, const QString& path, const db::Dataset* dataset,
-                              const QStringList& captions, const QStringList& fieldNames, const Pairs& pairs)
+                              const QStringList& captions, const QStringList& fieldNames, const Pairs& pairs,
+                              const RecordWritten& recordWritten)
 {
     const QByteArray text = prepared(rtfTemplate, pairs);
     const QVector<Placeholder> holders = placeholders(dataset, captions, fieldNames);
@@ -183,7 +186,7 @@ void RtfTemplateWriter::write(const QByteArray& rtfTemplate, const QString& path
             at = open + kMarker.size();
             break;
         }
-        writeBand(file, text.mid(open + kMarker.size(), close - open - kMarker.size()), dataset, holders);
+        writeBand(file, text.mid(open + kMarker.size(), close - open - kMarker.size()), dataset, holders, recordWritten);
         at = close + kMarker.size();
     }
     file.write(text.mid(at));

@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
+
 namespace db {
 class Dataset;
 }
@@ -31,10 +33,15 @@ class RtfTemplateWriter {
 public:
     using Pairs = QVector<QPair<QString, QString>>;
 
+    // Called after each record written into a band, with the number written so far in it and the
+    // number of records.
+    using RecordWritten = std::function<void(int written, int records)>;
+
     // `dataset` may be null: the bands are then left out. Throws core::AppError when the file
     // cannot be written; the file is closed in every case.
     static void write(const QByteArray& rtfTemplate, const QString& path, const db::Dataset* dataset,
-                      const QStringList& captions, const QStringList& fieldNames, const Pairs& pairs = {});
+                      const QStringList& captions, const QStringList& fieldNames, const Pairs& pairs = {},
+                      const RecordWritten& recordWritten = {});
 
     // The text a field gives the document: numbers with the decimal comma and only their
     // significant decimals, dates dd.MM.yyyy, timestamps dd.MM.yyyy hh:mm:ss (the date alone at

@@ -194,6 +194,27 @@ TEST_F(MonitoringLoadFixture, SourceDoctorAndDiseaseGroupNarrowThePrescriptions)
     EXPECT_EQ(load.doctors(QDate(2025, 1, 1), QDate(2025, 3, 10)).first().text, QStringLiteral("Врачев Пётр Ильич, терапевт"));
 }
 
+// A group's code list with an item that cannot be read: the load filters by the rest and its log
+// names the group.
+TEST_F(MonitoringLoadFixture, DiseaseGroupWithAnUnreadableCodeFiltersByTheRestAndSaysSo)
+{
+    prescribe(1, QDate(2025, 1, 10), 3, 100, "E11.9", 2);
+    prescribe(2, QDate(2025, 1, 10), 3, 101, "I10", 1);
+    exec(m_db.database(), QStringLiteral("insert into S_MKBGR (ID, NAME, CODES, V) values (1, 'Давление', 'i, J4?,', '1')"));
+    m_db.database().transaction().commitRetaining();
+    MonitoringLoad load(m_db.database(), m_state);
+    MonitoringLoadFilter filter = winter();
+    filter.diagnosisCodes = QStringLiteral("i, J4?,");
+    QStringList log;
+    beneficiaries::MonitoringLoadProgress progress;
+    progress.logged = [&log](const QString& line) { log << line; };
+    EXPECT_EQ(load.run(filter, progress), 3);
+    EXPECT_EQ(value(QStringLiteral("select IDLS from WREG_LS")), 101);
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(log.first().contains(QStringLiteral("\"Давление\""))) << log.first().toStdString();
+    EXPECT_TRUE(log.first().contains(QStringLiteral("J4?"))) << log.first().toStdString();
+}
+
 TEST_F(MonitoringLoadFixture, APeriodShorterThanTwoDaysIsRefused)
 {
     prescribe(1, QDate(2025, 1, 10), 3);

@@ -115,28 +115,76 @@ INSTANTIATE_TEST_SUITE_P(Cases, PersonsFilterTest, ::testing::Values(
     FilterCase{"SurnameBeginning", with(federal(), [](auto& f) { f.surname = QStringLiteral("сид"); }), {3}}),
     testsupport::CaseName());
 
-TEST_F(SmallRegister, DiagnosisGroupOfAnotherFormIsRefusedAndNeverRun)
+// Code lists as they are written in the reference: prefixes of any length, any letter case,
+// blanks and empty items, a semicolon for a comma. Items that still cannot be read take no part
+// (the rest of the list filters as usual) and never widen the list; values stay bound.
+struct CodeListCase {
+    const char* name;
+    const char* codes;
+    std::set<int> persons;  // regional persons: 4 has E10.9, 5 E66.1, 8 I10
+};
+
+class DiagnosisCodeListFilterTest : public SmallRegister, public ::testing::WithParamInterface<CodeListCase> {};
+
+TEST_P(DiagnosisCodeListFilterTest, ListsThePersonsOfTheReadableCodes)
 {
-    for (const char* codes : {"E10-E14; E66", "E10-", "E10'--", "10-14", "E10-E12-E14"}) {
-        RegisterFilter filter = regional();
-        filter.diagnosisCodes = QString::fromUtf8(codes);
-        try {
-            beneficiaries::personsFilter(filter);
-            ADD_FAILURE() << "accepted: " << codes;
-        } catch (const core::AppError& error) {
-            EXPECT_TRUE(error.message().startsWith(QStringLiteral("Список кодов группы диагнозов \"") + filter.diagnosisCodes))
-                << error.message().toStdString();
-        }
-    }
+    RegisterFilter filter = regional();
+    filter.diagnosisCodes = QString::fromUtf8(GetParam().codes);
+    EXPECT_EQ(personsFor(filter), GetParam().persons);
 }
 
-TEST(DiagnosisCodeListTest, SplitsAtCommasWithoutBlanks)
+INSTANTIATE_TEST_SUITE_P(Cases, DiagnosisCodeListFilterTest, ::testing::Values(
+    CodeListCase{"LowerCase", "e10-e14,e66", {4, 5}},
+    CodeListCase{"ChapterLetterOnly", "E", {4, 5}},
+    CodeListCase{"ShortPrefix", "E1", {4}},
+    CodeListCase{"ChapterOfAnotherLetter", "I", {8}},
+    CodeListCase{"TrailingComma", "E10-E14, E66,", {4, 5}},
+    CodeListCase{"EmptyItemsAndBlanks", " , ,E66 , ,", {5}},
+    CodeListCase{"SemicolonSeparator", "E10-E14; I10", {4, 8}},
+    CodeListCase{"UnreadableItemLeftOut", "E10'--, E66", {5}},
+    CodeListCase{"RangeWithThreeEndsLeftOut", "E10-E12-E14, I10", {8}},
+    CodeListCase{"NothingReadableMatchesNobody", "10-14", {}},
+    CodeListCase{"OpenRangeMatchesNobody", "E10-", {}},
+    CodeListCase{"QuotedTextNeverWidens", "E10' or '1'='1", {}}),
+    testsupport::CaseName());
+
+struct ParseCase {
+    const char* name;
+    const char* codes;
+    QVector<beneficiaries::DiagnosisCodeItem> items;
+    QStringList unreadable;
+};
+
+class DiagnosisCodeListParseTest : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(DiagnosisCodeListParseTest, ReadsItemsAndKeepsTheUnreadable)
 {
-    const QVector<beneficiaries::DiagnosisCodeItem> items = beneficiaries::parseDiagnosisCodes(QStringLiteral(" E10 - E14 ,E66,I25.2"));
-    ASSERT_EQ(items.size(), 3);
-    EXPECT_EQ(items[0], (beneficiaries::DiagnosisCodeItem{QStringLiteral("E10"), QStringLiteral("E14")}));
-    EXPECT_EQ(items[1], (beneficiaries::DiagnosisCodeItem{QStringLiteral("E66"), QStringLiteral("E66")}));
-    EXPECT_EQ(items[2], (beneficiaries::DiagnosisCodeItem{QStringLiteral("I25.2"), QStringLiteral("I25.2")}));
+    const beneficiaries::DiagnosisCodeList list = beneficiaries::parseDiagnosisCodes(QString::fromUtf8(GetParam().codes));
+    EXPECT_EQ(list.items, GetParam().items);
+    EXPECT_EQ(list.unreadable, GetParam().unreadable);
+}
+
+beneficiaries::DiagnosisCodeItem code(const char* low, const char* high = nullptr)
+{
+    return {QString::fromLatin1(low), QString::fromLatin1(high ? high : low)};
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DiagnosisCodeListParseTest, ::testing::Values(
+    ParseCase{"SplitsAtCommasWithoutBlanks", " E10 - E14 ,E66,I25.2", {code("E10", "E14"), code("E66"), code("I25.2")}, {}},
+    ParseCase{"UpperCases", "c, e1,e11.9", {code("C"), code("E1"), code("E11.9")}, {}},
+    ParseCase{"SkipsEmptyItems", ",E11,,;", {code("E11")}, {}},
+    ParseCase{"Empty", "", {}, {}},
+    ParseCase{"KeepsUnreadableAsWritten", "E10-,10-14,E1*,E10-E12-E14,J45", {code("J45")},
+              {QStringLiteral("E10-"), QStringLiteral("10-14"), QStringLiteral("E1*"), QStringLiteral("E10-E12-E14")}},
+    ParseCase{"CyrillicLetterIsNotACode", "Е11", {}, {QStringLiteral("Е11")}}),
+    testsupport::CaseName());
+
+TEST(DiagnosisCodeListTest, WarningNamesTheGroupAndItsUnreadableItems)
+{
+    EXPECT_TRUE(beneficiaries::unreadableCodesWarning(QStringLiteral("Диабет"), QStringLiteral("e10-e14, E66,")).isEmpty());
+    const QString warning = beneficiaries::unreadableCodesWarning(QStringLiteral("Диабет"), QStringLiteral("E10-E14,E66-"));
+    EXPECT_TRUE(warning.contains(QStringLiteral("\"Диабет\""))) << warning.toStdString();
+    EXPECT_TRUE(warning.contains(QStringLiteral("E66-"))) << warning.toStdString();
 }
 
 }  // namespace

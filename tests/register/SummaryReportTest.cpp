@@ -228,6 +228,49 @@ TEST_F(SummaryReportTest, ComparativeDemandShowsUnlistedMedicinesUnpricedAndAppr
     EXPECT_EQ(rowOf(rows, QStringLiteral("IDLS"), 602), -1);
 }
 
+// Two period starts of the year share the latest version: the allowed list is both lists
+// together. A medicine only in the earlier list is priced and counted in "Сумма по регистру"; one
+// in both is listed once, at the later period's price.
+TEST_F(SummaryReportTest, ComparativeDemandTakesEveryListOfTheLatestVersion)
+{
+    db::Database& database = m_db.database();
+    const auto list = [&database](const QDate& start, int medicine, double price) {
+        exec(database, QStringLiteral("insert into REQLIST (DATE_REQ, DATE_VER, LTYPE, REQID, CENA) values (:DR, :DV, 1, :ID, :P)"),
+             {{QStringLiteral("DR"), start}, {QStringLiteral("DV"), QDate(kYear, 1, 10)}, {QStringLiteral("ID"), medicine},
+              {QStringLiteral("P"), price}});
+    };
+    for (const int medicine : {610, 611, 612, 613})
+        exec(database, QStringLiteral("insert into SP_REQ (ID, NAME) values (:ID, :N)"),
+             {{QStringLiteral("ID"), medicine}, {QStringLiteral("N"), QStringLiteral("Препарат %1").arg(medicine)}});
+    list(QDate(kYear, 1, 1), 610, 10);  // only in the earlier list
+    list(QDate(kYear, 7, 1), 611, 20);  // only in the later list
+    list(QDate(kYear, 1, 1), 612, 30);  // in both, repriced
+    list(QDate(kYear, 7, 1), 612, 40);
+    list(QDate(kYear, 1, 1), 613, 50);  // only in the earlier list, not taken but requested
+    addLine(database, {1, 1, 610, QDate(kYear - 1, 1, 1), {}, "+"});
+    addLine(database, {2, 1, 611, QDate(kYear - 1, 1, 1), {}, "+"});
+    addLine(database, {3, 1, 612, QDate(kYear - 1, 1, 1), {}, "+"});
+    addSummaryRequest(1, 613, 2);
+    commit();
+
+    const db::Dataset rows = open(inputOf(SummaryKind::ComparativeDemand));
+
+    ASSERT_EQ(rows.rowCount(), 4);
+    const struct {
+        int medicine;
+        double price;
+        double registerSum;
+    } expected[] = {{610, 10, 10 * kTwelveMonths}, {611, 20, 20 * kTwelveMonths}, {612, 40, 40 * kTwelveMonths}, {613, 50, 0}};
+    for (const auto& e : expected) {
+        const int row = rowOf(rows, QStringLiteral("IDLS"), e.medicine);
+        ASSERT_GE(row, 0) << e.medicine;
+        EXPECT_EQ(rows.value(row, QStringLiteral("INREQLIST")).toString(), QStringLiteral("1")) << e.medicine;
+        EXPECT_DOUBLE_EQ(rows.value(row, QStringLiteral("CENA")).toDouble(), e.price) << e.medicine;
+        EXPECT_DOUBLE_EQ(rows.value(row, QStringLiteral("CENAREG")).toDouble(), e.registerSum) << e.medicine;
+    }
+    EXPECT_DOUBLE_EQ(valueFor(rows, QStringLiteral("IDLS"), 613, QStringLiteral("CENAREQ")), 2 * 50.0);
+}
+
 TEST_F(SummaryReportTest, DepartmentKeepsOnlyRowsItsUsersSaved)
 {
     db::Database& database = m_db.database();
@@ -361,15 +404,54 @@ TEST_F(DiseaseCountsTest, GroupFilterKeepsCategoriesAndRecordsOfItsCodes)
     EXPECT_EQ(groups.value(0, QStringLiteral("IDPREGCOUNT")).toInt(), 2);
 }
 
-TEST_F(DiseaseCountsTest, CodeListsOfAnotherFormAreRefusedBeforeAnyStatement)
+// A group's code list written in another form: prefixes of any length, lower case, a trailing
+// comma. What cannot be read is left out with a warning naming the group; the other groups are
+// counted as ever, and nothing of the list reaches the statement's text.
+struct GroupCodesCase {
+    const char* name;
+    const char* codes;
+    int persons;  // of the seed's E11.9, I10 and J45 (the last always in "Астма")
+    bool warned;
+};
+
+class GroupCodesTest : public DiseaseCountsTest, public ::testing::WithParamInterface<GroupCodesCase> {};
+
+TEST_P(GroupCodesTest, CountsTheReadableCodesAndNamesTheGroupOtherwise)
 {
-    SummaryReportInput input = inputOf(SummaryKind::CategoryCounts);
-    input.diagnosisCodes = QStringLiteral("E10' or '1'='1");
-    EXPECT_THROW(open(input), core::AppError);
-    exec(m_db.database(), QStringLiteral("insert into S_MKBGR (ID, NAME, CODES, V) values (3, 'Плохая', 'E1'')--', '1')"));
+    const GroupCodesCase& c = GetParam();
+    exec(m_db.database(), QStringLiteral("insert into S_MKBGR (ID, NAME, CODES, V) values (1, 'Своя', :C, '1')"),
+         {{QStringLiteral("C"), QString::fromUtf8(c.codes)}});
+    exec(m_db.database(), QStringLiteral("insert into S_MKBGR (ID, NAME, CODES, V) values (2, 'Астма', 'J45', '1')"));
     commit();
-    EXPECT_THROW(open(inputOf(SummaryKind::GroupCounts)), core::AppError);
+    const SummaryReportInput input = inputOf(SummaryKind::GroupCounts);
+    const db::Dataset groups = open(input);
+    EXPECT_DOUBLE_EQ(valueFor(groups, QStringLiteral("MKBGROUP"), QStringLiteral("Своя"), QStringLiteral("IDPREGCOUNT")),
+                     c.persons);
+    EXPECT_DOUBLE_EQ(valueFor(groups, QStringLiteral("MKBGROUP"), QStringLiteral("Астма"), QStringLiteral("IDPREGCOUNT")), 1);
+    EXPECT_GE(open(inputOf(SummaryKind::DiagnosisCounts)).rowCount(), 3);
+
+    const QStringList warnings =
+        beneficiaries::summaryCodeWarnings(m_db.database(), input, beneficiaries::diseaseGroups(m_db.database()));
+    ASSERT_EQ(warnings.size(), c.warned ? 1 : 0);
+    if (c.warned)
+        EXPECT_TRUE(warnings.first().contains(QStringLiteral("\"Своя\""))) << warnings.first().toStdString();
+    // The same group chosen as a filter is named too, for every kind that takes the filter.
+    SummaryReportInput filtered = inputOf(SummaryKind::Presences);
+    filtered.diagnosisCodes = QString::fromUtf8(c.codes);
+    EXPECT_EQ(beneficiaries::summaryCodeWarnings(m_db.database(), filtered, {}).size(), c.warned ? 1 : 0);
+    EXPECT_EQ(open(filtered).rowCount(), c.persons);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, GroupCodesTest, ::testing::Values(
+    GroupCodesCase{"ChapterLetterOfNoDiagnosis", "C", 0, false},
+    GroupCodesCase{"ShortPrefix", "E1", 1, false},
+    GroupCodesCase{"LowerCase", "e11", 1, false},
+    GroupCodesCase{"TrailingComma", "E11,", 1, false},
+    GroupCodesCase{"TwoChapters", "e, i", 2, false},
+    GroupCodesCase{"UnreadableItemLeftOut", "E1', I10", 1, true},
+    GroupCodesCase{"QuotedTextNeverWidens", "E10' or '1'='1", 0, true},
+    GroupCodesCase{"NothingReadable", "10-14,-", 0, true}),
+    testsupport::CaseName());
 
 TEST_F(SummaryReportTest, EveryKindOpensOnTheServer)
 {

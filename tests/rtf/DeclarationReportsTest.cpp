@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 using reports::DeclarationPeriod;
@@ -121,6 +124,27 @@ TEST_F(DeclarationReportsTest, PurchasesPerDeclarantAndTypeAddUpToTheTotalRow)
     EXPECT_EQ(document.tableRows[3], (QStringList{QStringLiteral("ИТОГО"), QStringLiteral("15"), QStringLiteral("2,5"),
                                                   QStringLiteral("17,5")}));
     EXPECT_TRUE(document.text.contains(QStringLiteral("за январь 2027 г."))) << document.text.toStdString();
+}
+
+// The dialog's percentage: from 0 through the rows read and each record written to 100, never
+// going back, each figure once.
+TEST_F(DeclarationReportsTest, ProgressRunsFromZeroThroughEachRecordToAHundred)
+{
+    reports::DeclarationReports reports = reportsIn(m_templates);
+    std::vector<int> percents;
+    reports.setProgress([&percents](int percent) { percents.push_back(percent); });
+    ASSERT_FALSE(reports.run(january(7)).isEmpty());  // three records: two declarants and ИТОГО
+    ASSERT_GE(percents.size(), 5u);
+    EXPECT_EQ(percents.front(), 0);
+    EXPECT_EQ(percents[1], reports::DeclarationReports::kRowsReadPercent);
+    EXPECT_EQ(percents.back(), 100);
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_EQ(std::adjacent_find(percents.begin(), percents.end()), percents.end());
+
+    percents.clear();
+    ASSERT_FALSE(reports.run(january(3)).isEmpty());  // a second report starts from 0 again
+    EXPECT_EQ(percents.front(), 0);
+    EXPECT_EQ(percents.back(), 100);
 }
 
 TEST_F(DeclarationReportsTest, DeclarantsWithoutADeclarationAreListed)

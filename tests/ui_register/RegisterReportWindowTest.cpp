@@ -7,6 +7,7 @@
 #include "reports/OfficeWord.h"
 #include "support/LoggedInModule.h"
 #include "support/RegisterSeed.h"
+#include "support/ScriptedPrompts.h"
 #include "support/TestDatabase.h"
 #include "ui/register/RegisterReportWindow.h"
 #include "ui/register/RegisterWindow.h"
@@ -75,6 +76,9 @@ private slots:
     void titleClickSortsOnTheServer();
     void filterAfterAKindChangeKeepsTheShownKind();
     void preparedModeWithoutRowsShowsTheMessageOnly();
+    void filtersDoNothingAfterAnEmptyResult();
+    void filtersKeepTheColumnsOfTheShownRegister();
+    void unreadableGroupCodesAreNamedOnce();
     void exportsReadBack();
     void commandLineWritesTheWindowsWorkbook();
     void registerWindowOpensItOnItsSource();
@@ -197,6 +201,77 @@ void RegisterReportWindowTest::preparedModeWithoutRowsShowsTheMessageOnly()
     input.institutionId = QStringLiteral("L1");
     QVERIFY(!ui::RegisterReportWindow::showPrepared(m_login->module(), input, nullptr));
     QCOMPARE(m_login->prompts().last().text, QStringLiteral("Не найдено схем лечения на заданные условия!"));
+}
+
+// An empty "Сформировать" leaves no result: changing a filter then runs nothing and says nothing.
+void RegisterReportWindowTest::filtersDoNothingAfterAnEmptyResult()
+{
+    window().dateEdit->setDate(QDate(2000, 1, 1));  // before every scheme of the register
+    window().sourceList->setKey(QStringLiteral("1"));
+    window().kindList->setCurrentIndex(static_cast<int>(SummaryKind::Schemes));
+    testsupport::ScriptedPrompts& prompts = m_login->prompts();
+    prompts.clear();
+    QVERIFY(!window().calculate());
+    QCOMPARE(prompts.entries().size(), 1);
+    QCOMPARE(prompts.last().text, QStringLiteral("Данные не найдены!"));
+    QVERIFY(!window().lastInput());
+
+    prompts.clear();
+    window().innList->setKey(QStringLiteral("-1"));
+    window().actualSchemesBox->setChecked(true);
+    window().expensiveBox->setChecked(true);
+    QVERIFY(prompts.entries().isEmpty());
+    QVERIFY(!window().lastInput());
+    QVERIFY(!window().grid->gridModel().isOpen());
+    QCOMPARE(window().statusBar->currentMessage(), QStringLiteral("Формирование завершено."));
+}
+
+// The register list changed without "Сформировать": a filter change narrows the rows shown,
+// which belong to the register they were made for, and keeps that register's columns.
+void RegisterReportWindowTest::filtersKeepTheColumnsOfTheShownRegister()
+{
+    window().dateEdit->setDate(kReportDate);
+    window().sourceList->setKey(QStringLiteral("1"));
+    window().kindList->setCurrentIndex(static_cast<int>(SummaryKind::Presences));
+    window().registerList->setCurrentIndex(0);  // "<Все>": the doctor's and every register's columns
+    QVERIFY(window().calculate());
+    const int allColumns = window().grid->gridModel().columnCount();
+    QCOMPARE(allColumns, 23);
+    const int rows = window().grid->gridModel().rowCount();
+
+    QVERIFY(window().registerList->setKey(QStringLiteral("7")));  // a register without columns of its own
+    window().actualSchemesBox->setChecked(true);
+    QCOMPARE(window().lastInput()->registerId, 0);
+    QCOMPARE(window().grid->gridModel().columnCount(), allColumns);
+    QCOMPARE(window().grid->gridModel().column(12).field, QStringLiteral("DOCTOR"));
+    QCOMPARE(window().grid->gridModel().rowCount(), rows);
+
+    QVERIFY(window().calculate());  // the chosen register now, with its own columns
+    QCOMPARE(window().lastInput()->registerId, 7);
+    QCOMPARE(window().grid->gridModel().columnCount(), 12);
+}
+
+// A disease group whose code list has an item that cannot be read: the report runs with the rest
+// and the group is named once, not again at the next run.
+void RegisterReportWindowTest::unreadableGroupCodesAreNamedOnce()
+{
+    registerseed::exec(m_db->database(), QStringLiteral("insert into S_MKBGR (ID, NAME, CODES, V) values "
+                                                        "(1, 'Диабет', 'e1, E1?', '1')"));
+    m_db->database().transaction().commitRetaining();
+    window().dateEdit->setDate(kReportDate);
+    window().sourceList->setKey(QStringLiteral("1"));
+    window().kindList->setCurrentIndex(static_cast<int>(SummaryKind::GroupCounts));
+    testsupport::ScriptedPrompts& prompts = m_login->prompts();
+    prompts.clear();
+    QVERIFY(window().calculate());
+    QCOMPARE(prompts.entries().size(), 1);
+    QVERIFY(prompts.last().text.contains(QStringLiteral("\"Диабет\"")));
+    QVERIFY(prompts.last().text.contains(QStringLiteral("E1?")));
+    const int diabetes = window().grid->gridModel().findRow(QStringLiteral("MKBGROUP"), QStringLiteral("Диабет"));
+    QVERIFY(diabetes >= 0);  // E11.9 by the readable "E1"
+    prompts.clear();
+    QVERIFY(window().calculate());
+    QVERIFY(prompts.entries().isEmpty());
 }
 
 void RegisterReportWindowTest::exportsReadBack()

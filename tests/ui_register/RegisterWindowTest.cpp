@@ -18,10 +18,12 @@
 #include "ui/register/RegisterWindow.h"
 #include "ui/register/SchemeDialog.h"
 #include "ui/requests/RequestsWindow.h"
+#include "ui/widgets/ColumnsDialog.h"
 #include "ui/widgets/DataGrid.h"
 #include "ui/widgets/GridFooter.h"
 #include "ui/widgets/GridItemModel.h"
 #include "ui/widgets/KeyedComboBox.h"
+#include "ui/widgets/TwoListChooser.h"
 
 #include <QAction>
 #include <QApplication>
@@ -59,6 +61,11 @@ private slots:
     void cardsSaveAndTheListsFollowTheSavedRows();
     void readOnlyDatabaseLocksEditing();
     void requestsWindowOpensTheRegister();
+    void emptyListsShowTheirCounts();
+    void columnChooserSetsTheSchemesColumns();
+    void columnChooserNeedsTheSchemesDescription();
+    void olderDatabaseNamesTheVersionItNeeds();
+    void diagnosisGroupWithUnreadableCodesIsNamed();
 
 private:
     std::unique_ptr<ui::RegisterWindow> open();
@@ -156,7 +163,9 @@ void RegisterWindowTest::detailsLoadOnceAfterQuickMoves()
     QCOMPARE(window->details().loadCount(), loads);
     QTRY_COMPARE_WITH_TIMEOUT(window->details().loadCount(), loads + 1, 2000);
     QCOMPARE(window->details().person().toLongLong(), *window->currentPerson());
-    QVERIFY(window->action(QStringLiteral("aEditLS"))->isEnabled() || window->schemeCountText() == QStringLiteral("Закрыто"));
+    // The scheme commands follow the schemes of the person the details were loaded for.
+    QCOMPARE(window->action(QStringLiteral("aEditLS"))->isEnabled(),
+             window->details().schemesGrid->gridModel().rowCount() > 0);
 }
 
 void RegisterWindowTest::schemesShowStatesSumsAndDoses()
@@ -206,13 +215,6 @@ void RegisterWindowTest::laterCommandsSayTheyAreNotAvailable()
     QVERIFY(window);
     window->details().loadNow();
     testsupport::ScriptedPrompts& prompts = m_login->prompts();
-    for (const auto& [name, caption] : {std::pair{"aColumns", "Столбцы..."}}) {
-        prompts.clear();
-        QVERIFY2(window->action(QString::fromLatin1(name))->isEnabled(), name);
-        window->action(QString::fromLatin1(name))->trigger();
-        QCOMPARE(prompts.last().text, QStringLiteral("Команда \"%1\" пока недоступна: она появится в следующей версии программы.")
-                                          .arg(QString::fromUtf8(caption)));
-    }
     // The upload works now: without the service password it says what is missing.
     prompts.clear();
     QVERIFY(window->action(QStringLiteral("aUploadReg"))->isEnabled());
@@ -512,6 +514,123 @@ void RegisterWindowTest::requestsWindowOpensTheRegister()
     });
     requests.action(QStringLiteral("aOpenReg"))->trigger();
     QCOMPARE(shown, QStringLiteral("Пациентов: 2"));
+}
+
+// A filter that finds nobody, and a person without schemes, show counts of 0: only a list that
+// is not open (no person selected) says "Закрыто".
+void RegisterWindowTest::emptyListsShowTheirCounts()
+{
+    auto window = open();
+    QVERIFY(window);
+    window->withoutExcludedButton()->setChecked(false);
+    QVERIFY(window->selectPerson(3));  // Сидоров: a category and nothing else
+    window->details().loadNow();
+    QCOMPARE(window->schemeCountText(), QStringLiteral("Лекарственных схем: 0"));
+    QCOMPARE(window->details().presencesGrid->gridModel().rowCount(), 0);
+    QVERIFY(!window->action(QStringLiteral("aEditLS"))->isEnabled());
+
+    window->filterPanel().surnameEdit->setText(QStringLiteral("ЯЯЯ"));
+    emit window->filterPanel().surnameEdit->returnPressed();
+    QCOMPARE(window->personCount(), 0);
+    QCOMPARE(window->personCountText(), QStringLiteral("Пациентов: 0"));
+    QVERIFY(!window->currentPerson());
+    window->details().loadNow();
+    QCOMPARE(window->schemeCountText(), QStringLiteral("Закрыто"));
+    QVERIFY(!window->action(QStringLiteral("aEdit"))->isEnabled());
+}
+
+// "Столбцы...": the chooser offers the schemes' captions, those shown on the right in their
+// order; the chosen ones become the schemes list's columns, the known ones as they were.
+void RegisterWindowTest::columnChooserSetsTheSchemesColumns()
+{
+    auto window = open();
+    QVERIFY(window);
+    window->details().loadNow();
+    ui::DataGrid& schemes = *window->details().schemesGrid;
+    QCOMPARE(schemes.gridModel().columnCount(), 15);
+    QStringList offered, shown;
+    bool found = false;
+    whenShown<ui::ColumnsDialog>(found, [&offered, &shown](ui::ColumnsDialog& dialog) {
+        ui::TwoListChooser& lists = *dialog.dblList();
+        offered = lists.availableItems();
+        shown = lists.chosenItems();
+        const auto select = [](QListWidget* list, const QString& text) {
+            list->clearSelection();
+            const QList<QListWidgetItem*> items = list->findItems(text, Qt::MatchExactly);
+            if (!items.isEmpty())
+                items.first()->setSelected(true);
+        };
+        select(lists.availableList(), QStringLiteral("Диагноз"));
+        lists.includeButton()->click();
+        select(lists.chosenList(), QStringLiteral("Пользователь"));
+        lists.excludeButton()->click();
+        dialog.accept();
+    });
+    window->action(QStringLiteral("aColumns"))->trigger();
+    QVERIFY(found);
+    QCOMPARE(shown.size(), 15);
+    QCOMPARE(shown.first(), QStringLiteral("С"));
+    QVERIFY(offered.contains(QStringLiteral("Диагноз")));
+    QVERIFY(offered.contains(QStringLiteral("Торговое наименование")));
+    QVERIFY(offered.contains(QStringLiteral("Единица измерения")));  // of the parent table
+    QVERIFY(!offered.contains(QStringLiteral("Регистр")));  // shown already
+    QVERIFY(!offered.contains(QStringLiteral("Прикреплённые файлы")));  // not for grids
+
+    const ui::GridItemModel& model = schemes.gridModel();
+    QCOMPARE(model.columnCount(), 15);
+    QCOMPARE(model.column(14).field, QStringLiteral("MKB"));
+    QCOMPARE(model.column(14).title, QStringLiteral("Диагноз"));
+    QCOMPARE(model.columnOfField(QStringLiteral("USERID")), -1);
+    window->details().loadNow();
+    QCOMPARE(model.cellText(0, 14), QStringLiteral("E11.9"));
+    // The columns the list knows keep their presentation: state colour, sums, the files button.
+    QVERIFY(model.cellStyle(0, model.columnOfField(QStringLiteral("STATUS"))).hideText);
+    QVERIFY(model.column(model.columnOfField(QStringLiteral("HASFILES"))).ellipsis);
+    QCOMPARE(model.footer().cell(model.columnOfField(QStringLiteral("KOLLSNEW"))).text, QStringLiteral("24"));
+}
+
+void RegisterWindowTest::columnChooserNeedsTheSchemesDescription()
+{
+    registerseed::exec(m_db->database(), QStringLiteral("delete from DB_TABLES where NAME='V_ALC'"));
+    m_db->database().transaction().commitRetaining();
+    auto window = open();
+    QVERIFY(window);
+    m_login->prompts().clear();
+    window->action(QStringLiteral("aColumns"))->trigger();
+    QCOMPARE(m_login->prompts().last().text, QStringLiteral("Неизвестная таблица (V_ALC)!"));
+    QCOMPARE(window->details().schemesGrid->gridModel().columnCount(), 15);
+}
+
+// A shared database that lacks a column the persons list reads: the user is told which version
+// the database must be brought to, and the window does not open.
+void RegisterWindowTest::olderDatabaseNamesTheVersionItNeeds()
+{
+    m_login.reset();
+    registerseed::exec(m_db->database(), QStringLiteral("drop trigger TR_WREG_PEOPLE_BU"));
+    registerseed::exec(m_db->database(), QStringLiteral("alter table WREG_PEOPLE drop SVO"));
+    m_db->database().transaction().commitRetaining();
+    m_login = std::make_unique<testsupport::LoggedInModule>(m_db->path(), QStringLiteral("u1"), QStringLiteral("p"));
+    m_login->prompts().clear();
+    QVERIFY(!open());
+    QCOMPARE(m_login->prompts().last().text, QStringLiteral("Версия программы \"Quendal\" должна быть не ниже 20.1.2.431."));
+}
+
+// A diagnosis group whose code list has an item that cannot be read: choosing it names the
+// group, and the list is filtered by the readable codes.
+void RegisterWindowTest::diagnosisGroupWithUnreadableCodesIsNamed()
+{
+    registerseed::exec(m_db->database(), QStringLiteral("insert into S_MKBGR (ID, NAME, CODES, V) values "
+                                                        "(1, 'Диабет', 'e1, E1?', '1')"));
+    m_db->database().transaction().commitRetaining();
+    auto window = open();
+    QVERIFY(window);
+    QVERIFY(window->sourceList().setKey(QStringLiteral("2")));
+    m_login->prompts().clear();
+    QVERIFY(window->filterPanel().diagnosisList->setKey(QStringLiteral("e1, E1?")));
+    QCOMPARE(m_login->prompts().entries().size(), 1);
+    QVERIFY(m_login->prompts().last().text.contains(QStringLiteral("\"Диабет\"")));
+    QCOMPARE(window->personCount(), 1);  // Кузнецов, E10.9
+    QCOMPARE(*window->currentPerson(), 4);
 }
 
 QTEST_MAIN(RegisterWindowTest)

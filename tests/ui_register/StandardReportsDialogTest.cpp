@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QSpinBox>
 #include <QtTest>
 
@@ -44,11 +45,15 @@ void StandardReportsDialogTest::listsComeFromTheTablesAndAReportWritesItsDocumen
         QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Первый отчетный период не должен быть больше второго!"));
     }
 
+    QVERIFY(dialog.percentLabel->text().isEmpty());  // the refused report made no progress
+
     dialog.year1->setValue(dialog.year1->minimum());
     dialog.month1->setValue(1);
+    // The percentage label shows how far the report has come: all of it, once its document is written.
     const QString path = dialog.runReport();
     QVERIFY(QFileInfo::exists(path));
     QVERIFY(path.endsWith(QStringLiteral(".rtf")));
+    QCOMPARE(dialog.percentLabel->text(), QStringLiteral("100%"));
 }
 
 QTEST_MAIN(StandardReportsDialogTest)

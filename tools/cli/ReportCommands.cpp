@@ -78,6 +78,12 @@ int writeReport(CliSession& session, ReportRequest request)
     if (!module.state().hasRegisterAccess())
         throw core::AppError(QStringLiteral("У пользователя нет доступа к регистру льготников."));
     request.input.institutionId = module.state().institutionId;
+    const bool byDisease = request.input.kind == beneficiaries::SummaryKind::DiagnosisCounts
+                           || request.input.kind == beneficiaries::SummaryKind::GroupCounts;
+    for (const QString& warning : beneficiaries::summaryCodeWarnings(
+             module.database(), request.input,
+             byDisease ? beneficiaries::diseaseGroups(module.database()) : QVector<beneficiaries::DiseaseGroup>()))
+        session.prompts().note(warning);
     db::Dataset rows = beneficiaries::openSummaryReport(module.database(), request.input);
     if (rows.isEmpty()) {
         session.prompts().note(beneficiaries::summaryEmptyMessage(request.input));

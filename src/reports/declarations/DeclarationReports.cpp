@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
 #include <optional>
 
 namespace reports {
@@ -145,6 +146,8 @@ QString DeclarationReports::run(const DeclarationReportInputs& inputs)
     if (!producesDocument(inputs.report))
         throw core::AppError(QStringLiteral("Отчет \"%1\" в этой версии программы документа не формирует.")
                                  .arg(names.at(inputs.report)));
+    m_percent = -1;
+    reportProgress(0);
     const DeclarationCondition condition = declarationCondition(m_database, inputs);
     switch (inputs.report) {
     case Declaration:
@@ -370,11 +373,23 @@ QString DeclarationReports::write(const QString& name, const QByteArray& rtfTemp
     pairs.append({QStringLiteral("[Руководитель]"), rtf(m_settings.value(QStringLiteral("LPURUK")).trimmed())});
     pairs.append({QStringLiteral("[Бухгалтер]"), rtf(m_settings.value(QStringLiteral("LPUBUH")).trimmed())});
     const QString path = core::newDocumentPath(name, QStringLiteral("rtf"), m_exportRoot);
+    reportProgress(kRowsReadPercent);
     {
         core::BusyCursor busy(m_prompts);
-        RtfTemplateWriter::write(rtfTemplate, path, &rows, captions, fields, pairs);
+        RtfTemplateWriter::write(rtfTemplate, path, &rows, captions, fields, pairs, [this](int written, int records) {
+            reportProgress(kRowsReadPercent + (99 - kRowsReadPercent) * written / std::max(records, 1));
+        });
     }
+    reportProgress(100);
     return path;
+}
+
+void DeclarationReports::reportProgress(int percent)
+{
+    if (!m_progress || percent == m_percent)
+        return;
+    m_percent = percent;
+    m_progress(percent);
 }
 
 QByteArray DeclarationReports::readTemplate(const QString& name) const

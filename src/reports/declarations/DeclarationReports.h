@@ -8,6 +8,7 @@
 #include <QVector>
 #include <QPair>
 
+#include <functional>
 #include <optional>
 
 namespace core {
@@ -65,7 +66,16 @@ public:
     // wrong order, an entry without a document, a missing template or a server error throw.
     QString run(const DeclarationReportInputs& inputs);
 
+    // Told how far a report has come, in percent, each time the figure changes: 0 when it starts,
+    // kRowsReadPercent once its rows are read, then with every record written, 100 when the
+    // document is complete.
+    using Progress = std::function<void(int percent)>;
+    void setProgress(Progress progress) { m_progress = std::move(progress); }
+    static constexpr int kRowsReadPercent = 40;
+
 private:
+    void reportProgress(int percent);
+
     QString declaration(const DeclarationReportInputs& inputs, const DeclarationCondition& condition);
     // Whether the duplicated batches are summed; nothing when the user cancelled the report.
     std::optional<bool> askToSumDuplicates(const DeclarationReportInputs& inputs, const DeclarationCondition& condition);
@@ -82,6 +92,8 @@ private:
     QString m_userName;
     QString m_templatesFolder;
     QString m_exportRoot;
+    Progress m_progress;
+    int m_percent = -1;
 };
 
 // The folder of the report templates: "templates" beside the program, else the installed

@@ -106,12 +106,12 @@ void PersonDetailsPanel::load(DataGrid& grid, core::grid::GridQuery& query)
     const QVariant selected = samePerson && grid.currentRow() >= 0
                                   ? grid.gridModel().dataset().value(grid.currentRow(), QStringLiteral("ID"))
                                   : QVariant();
+    // A person without rows here still has the list open, empty ("Лекарственных схем: 0").
     db::Dataset rows = query.open();
-    if (rows.isEmpty()) {
-        grid.closeData();
-        return;
-    }
+    const bool found = !rows.isEmpty();
     grid.gridModel().setDataset(std::move(rows));
+    if (!found)
+        return;
     if (!selected.isValid() || !grid.goToId(selected))
         grid.setCurrentRow(0);
 }

@@ -313,15 +313,19 @@ void RegisterReportWindow::filterChanged()
 
 bool RegisterReportWindow::run(const SummaryReportInput& input)
 {
-    const beneficiaries::SqlCondition statement = beneficiaries::summaryStatement(
-        input, input.kind == SummaryKind::DiagnosisCounts || input.kind == SummaryKind::GroupCounts
-                   ? beneficiaries::diseaseGroups(m_module.database())
-                   : QVector<beneficiaries::DiseaseGroup>());
+    const QVector<beneficiaries::DiseaseGroup> groups =
+        input.kind == SummaryKind::DiagnosisCounts || input.kind == SummaryKind::GroupCounts
+            ? beneficiaries::diseaseGroups(m_module.database())
+            : QVector<beneficiaries::DiseaseGroup>();
+    const beneficiaries::SqlCondition statement = beneficiaries::summaryStatement(input, groups);
+    warnAboutCodes(beneficiaries::summaryCodeWarnings(m_module.database(), input, groups));
     m_running = true;
     wordButton->setEnabled(false);
     excelButton->setEnabled(false);
     statusBar->showMessage(QStringLiteral("Идёт формирование свода..."));
     grid->closeData();
+    // No result is shown until this one has rows: a filter change meanwhile does nothing.
+    m_last.reset();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     db::Dataset rows;
     try {
@@ -338,14 +342,15 @@ bool RegisterReportWindow::run(const SummaryReportInput& input)
     m_query.clearBindings();
     for (const auto& [name, value] : statement.bindings)
         m_query.bind(name, value);
-    m_last = input;
     m_running = false;
     if (rows.isEmpty()) {
         updateStatus();
         m_module.prompts().info(beneficiaries::summaryEmptyMessage(input));
         return false;
     }
-    grid->setColumns(beneficiaries::summaryColumns(input.kind, registerList->currentIndex()));
+    m_last = input;
+    // The columns of the register the rows were made for, whatever the list shows now.
+    grid->setColumns(beneficiaries::summaryColumns(input.kind, registerList->indexOfKey(QString::number(input.registerId))));
     grid->gridModel().setRules(beneficiaries::summaryRules(input.reportDate()));
     grid->gridModel().setDataset(std::move(rows));
     grid->setCurrentRow(0);
@@ -353,6 +358,17 @@ bool RegisterReportWindow::run(const SummaryReportInput& input)
     excelButton->setEnabled(true);
     updateStatus();
     return true;
+}
+
+// A group whose codes cannot all be read is named once per window, not at every filter change.
+void RegisterReportWindow::warnAboutCodes(const QStringList& warnings)
+{
+    for (const QString& warning : warnings) {
+        if (m_codeWarningsShown.contains(warning))
+            continue;
+        m_codeWarningsShown.insert(warning);
+        m_module.prompts().warning(warning, QStringLiteral("Предупреждение"));
+    }
 }
 
 void RegisterReportWindow::updateStatus()

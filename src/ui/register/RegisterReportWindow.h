@@ -5,6 +5,7 @@
 #include "reports/ListPrint.h"
 
 #include <QDialog>
+#include <QSet>
 
 #include <functional>
 #include <optional>
@@ -91,6 +92,7 @@ private:
     // Runs `input`, shows its rows with the kind's columns; false when nothing was found.
     bool run(const beneficiaries::SummaryReportInput& input);
     void updateStatus();
+    void warnAboutCodes(const QStringList& warnings);
     void exportShown(reports::ListPrintFormat format);
     void showLineFiles(int row, int column);
     void reloadMedicines(int ltype);
@@ -100,6 +102,7 @@ private:
     std::optional<beneficiaries::SummaryReportInput> m_last;  // the input of the result shown
     bool m_fullMode;
     bool m_running = false;
+    QSet<QString> m_codeWarningsShown;
 };
 
 }  // namespace ui

@@ -4,15 +4,19 @@
 #include "core/ManualFile.h"
 #include "core/BusyCursor.h"
 #include "core/DataModule.h"
+#include "core/ErrorLog.h"
 #include "core/PersonChecks.h"
 #include "core/Prompts.h"
 #include "core/UserRegistry.h"
+#include "db/DbError.h"
 #include "register/DeletionRefusals.h"
+#include "register/DiagnosisCodeList.h"
 #include "register/FilterLists.h"
 #include "register/PensionFundChoice.h"
 #include "register/RegisterActions.h"
 #include "register/RegisterColumns.h"
 #include "register/RegisterQueries.h"
+#include "register/SchemeColumnChoice.h"
 #include "requests/AttachmentTarget.h"
 #include "requests/RequestHistory.h"
 #include "ui/core/AboutDialog.h"
@@ -38,6 +42,7 @@
 #include "ui/requests/AttachmentsDialog.h"
 #include "ui/requests/DepartmentsDialog.h"
 #include "ui/requests/RequestHistoryDialog.h"
+#include "ui/widgets/ColumnsDialog.h"
 #include "ui/widgets/DataGrid.h"
 #include "ui/widgets/GridItemModel.h"
 #include "ui/widgets/HintRouter.h"
@@ -48,6 +53,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -56,6 +62,7 @@
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -142,6 +149,16 @@ RegisterWindow::RegisterWindow(core::DataModule& module, QWidget* parent)
     connect(m_persons->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &RegisterWindow::personMoved);
     connect(m_details, &PersonDetailsPanel::loaded, this, &RegisterWindow::detailsLoaded);
     connect(m_filter, &RegisterFilterPanel::changed, this, [this] { runGuarded([this] { applyFilter(); }); });
+    // A chosen group whose codes cannot all be read is named; the list is filtered by the rest.
+    connect(m_filter->diagnosisList, &KeyedComboBox::keyChanged, this, [this] {
+        const QString codes = m_filter->diagnosisList->keyText();
+        if (codes.isEmpty() || codes == beneficiaries::kAllKey)
+            return;
+        runGuarded([this, codes] {
+            for (const QString& warning : beneficiaries::diagnosisFilterWarnings(m_module.database(), codes))
+                m_module.prompts().warning(warning, QStringLiteral("Предупреждение"));
+        });
+    });
     connect(m_details->schemesGrid, &DataGrid::ellipsisClicked, this, [this](int, int column) {
         if (m_details->schemesGrid->gridModel().column(column).field == QLatin1String("HASFILES"))
             action(QStringLiteral("aSchemeFiles"))->trigger();
@@ -291,6 +308,7 @@ void RegisterWindow::connectCommands()
             m_module.reopenReferences();
     });
     m_commands.insert(QStringLiteral("aCheckReg"), [this] { checkRegister(); });
+    m_commands.insert(QStringLiteral("aColumns"), [this] { chooseSchemeColumns(); });
     m_commands.insert(QStringLiteral("aPrint"), [this] { printList(); });
     m_commands.insert(QStringLiteral("aExit"), [this] { close(); });
     m_commands.insert(QStringLiteral("aToolBar"), [this] { m_toolBar->setVisible(action(QStringLiteral("aToolBar"))->isChecked()); });
@@ -483,19 +501,33 @@ void RegisterWindow::openPersons(const QVariant& selectId)
 {
     {
         core::BusyCursor busy(m_module.prompts());
-        db::Dataset rows = m_personsQuery.open();
+        db::Dataset rows = readPersons();
         const QSignalBlocker blocker(m_persons->selectionModel());
-        if (rows.isEmpty()) {
-            m_persons->closeData();
-        } else {
-            m_persons->gridModel().setDataset(std::move(rows));
-            if (!selectId.isValid() || !m_persons->goToId(selectId))
-                m_persons->setCurrentRow(0);
-        }
+        // A filter that finds nobody leaves the list open and empty ("Пациентов: 0"), not closed.
+        const bool found = !rows.isEmpty();
+        m_persons->gridModel().setDataset(std::move(rows));
+        if (found && (!selectId.isValid() || !m_persons->goToId(selectId)))
+            m_persons->setCurrentRow(0);
     }
     updateStatusCounts();
     updateActions();
     personMoved();
+}
+
+db::Dataset RegisterWindow::readPersons()
+{
+    try {
+        return m_personsQuery.open();
+    } catch (const db::DbError& error) {
+        if (!beneficiaries::isOlderDatabaseError(error))
+            throw;
+        // The server's words go to the error log; the user reads which version the database
+        // needs. Without its list the window has nothing to show and closes.
+        core::appendErrorLog(m_module.paths().errorLogFile(), QDateTime::currentDateTime(), error.message(), error.code());
+        if (isVisible())
+            QTimer::singleShot(0, this, &QWidget::close);
+        throw core::AppError(beneficiaries::olderDatabaseMessage());
+    }
 }
 
 void RegisterWindow::personMoved()
@@ -831,6 +863,22 @@ void RegisterWindow::loadMonitoring()
     reopenPersons();
     m_details->loadNow();
     m_module.prompts().info(QStringLiteral("Загрузка окончена."));
+}
+
+// "Столбцы...": the schemes list shows the chosen captions of its description in their order;
+// the lists are read again for them.
+void RegisterWindow::chooseSchemeColumns()
+{
+    const core::grid::FieldCaptionList choices = beneficiaries::schemeColumnChoices(m_module.database());
+    DataGrid& schemes = *m_details->schemesGrid;
+    QStringList shown;
+    for (const int column : schemes.columnsInOrder())
+        shown << schemes.gridModel().column(column).title;
+    const std::optional<QStringList> chosen = ColumnsDialog::choose(choices.captions, shown, this);
+    if (!chosen)
+        return;
+    schemes.setColumns(beneficiaries::chosenSchemesColumns(*chosen, choices));
+    applyFilter();
 }
 
 void RegisterWindow::printList()

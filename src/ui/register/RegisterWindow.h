@@ -108,6 +108,7 @@ private:
     void detailsLoaded();
     void updateStatusCounts();
     void openPersons(const QVariant& selectId);
+    db::Dataset readPersons();
 
     void newPerson();
     void editPerson();
@@ -130,6 +131,7 @@ private:
     void loadMonitoring();
     void importOldRegister();
     void printList();
+    void chooseSchemeColumns();
     std::optional<QString> choosePensionFundPerson();
 
     void restoreWindowState();

@@ -11,6 +11,7 @@
 #include "ui/widgets/KeyedComboBox.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDate>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -89,6 +90,9 @@ StandardReportsDialog::StandardReportsDialog(core::DataModule& module, QWidget* 
         period->addWidget(widget);
     period->addStretch(1);
 
+    percentLabel = new QLabel(this);
+    percentLabel->setObjectName(QStringLiteral("lblPercent"));
+    percentLabel->setMinimumWidth(40);
     auto* run = new QPushButton(QStringLiteral("Выполнить"), this);
     run->setObjectName(QStringLiteral("btnRun"));
     run->setDefault(true);
@@ -99,7 +103,10 @@ StandardReportsDialog::StandardReportsDialog(core::DataModule& module, QWidget* 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(period);
-    layout->addLayout(buttonRow({run, close}));
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(percentLabel);
+    bottom->addLayout(buttonRow({run, close}), 1);
+    layout->addLayout(bottom);
     restoreGeometry(m_module.registry().value(kGeometryKey).toByteArray());
 }
 
@@ -132,7 +139,21 @@ QString StandardReportsDialog::runReport()
                                         m_module.state().userName,
                                         reports::declarationTemplatesFolder(m_module.paths().executableDir),
                                         core::exportRoot());
-    return reports.run(inputs);
+    percentLabel->clear();
+    reports.setProgress([this](int percent) {
+        percentLabel->setText(QStringLiteral("%1%").arg(percent));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    QString path;
+    try {
+        path = reports.run(inputs);
+    } catch (...) {
+        percentLabel->clear();
+        throw;
+    }
+    if (path.isEmpty())
+        percentLabel->clear();
+    return path;
 }
 
 void StandardReportsDialog::execute()

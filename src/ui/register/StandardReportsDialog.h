@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QLabel;
 class QSpinBox;
 
 namespace core {
@@ -36,6 +37,9 @@ public:
     QSpinBox* year1;
     QSpinBox* month2;
     QSpinBox* year2;
+    // How far the report being made has come ("40%"); "100%" once its document is written,
+    // empty before the first report and after one that failed or was cancelled.
+    QLabel* percentLabel;
 
 private:
     void fillLists();
