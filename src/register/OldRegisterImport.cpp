@@ -84,6 +84,13 @@ QString categoryKeyOf(qint64 idp, const OldRegisterWriter::Category& category)
     return key;
 }
 
+// The names (upper-cased, a missing patronymic as an empty one) with the birth date.
+QString namesKeyOf(const OldPerson& person)
+{
+    return person.surname.toString() + u'\x1f' + person.name.toString() + u'\x1f' + person.patronymic.toString() + u'\x1f'
+           + person.birthDate.toDate().toString(Qt::ISODate);
+}
+
 QString shownDate(const QVariant& date)
 {
     return date.toDate().toString(QStringLiteral("dd.MM.yyyy"));
@@ -226,6 +233,8 @@ OldRegisterCounts OldRegisterImport::run(const db::Database::Params& sourceParam
 {
     m_counts = {};
     m_keys.clear();
+    m_writtenNumbers.clear();
+    m_writtenNames.clear();
     m_personSources.clear();
     m_regionalPresences.clear();
     m_categories.clear();
@@ -250,6 +259,8 @@ OldRegisterCounts OldRegisterImport::run(const db::Database::Params& sourceParam
     importCategories(source, writer);
     writePresenceDiagnoses(writer);
     m_keys.clear();
+    m_writtenNumbers.clear();
+    m_writtenNames.clear();
     m_personSources.clear();
     m_regionalPresences.clear();
     m_categories.clear();
@@ -408,14 +419,14 @@ void OldRegisterImport::importReportRows(OldRegisterSource& source, OldRegisterW
         writeRow(*rows, kReportColumns, [&] {
             qint64 idp = 0;
             bool added = false;
-            if (const std::optional<FoundPerson> found = writer.findPerson(person)) {
+            if (const std::optional<FoundPerson> found = findPerson(writer, person)) {
                 idp = found->idp;
                 if (person.sex.isValid() || person.source.toString() != QString::number(found->ltype)) {
                     writer.updateSexAndSource(idp, person.sex, person.source);
                     noteSource(idp, person.source);
                 }
             } else {
-                idp = writer.insertPerson(person);
+                idp = insertPerson(writer, person);
                 noteSource(idp, person.source);
                 added = true;
             }
@@ -483,10 +494,10 @@ void OldRegisterImport::importRegionalPersons(OldRegisterSource& source, OldRegi
             continue;
         writeRow(*rows, kRegionalColumns, [&] {
             qint64 idp = 0;
-            if (const std::optional<FoundPerson> found = writer.findPerson(person)) {
+            if (const std::optional<FoundPerson> found = findPerson(writer, person)) {
                 idp = found->idp;
             } else {
-                idp = writer.insertPerson(person);
+                idp = insertPerson(writer, person);
                 noteSource(idp, 2);
                 notePresence(idp,
                              writer.insertPresence(idp, {{QStringLiteral("IDREG"), 6},
@@ -549,6 +560,25 @@ void OldRegisterImport::importCategories(OldRegisterSource& source, OldRegisterW
             ++m_counts.presences;
         });
     }
+}
+
+// After the clearing the institution has no persons but those this run writes: a person whose
+// insurance number and whose names with birth date are both new to the run is nobody already
+// written, whatever the rule of identity, and needs no look-up in the register.
+std::optional<FoundPerson> OldRegisterImport::findPerson(OldRegisterWriter& writer, const OldPerson& person)
+{
+    if (!m_writtenNumbers.contains(person.snils.toString()) && !m_writtenNames.contains(namesKeyOf(person)))
+        return std::nullopt;
+    return writer.findPerson(person);
+}
+
+qint64 OldRegisterImport::insertPerson(OldRegisterWriter& writer, const OldPerson& person)
+{
+    const qint64 idp = writer.insertPerson(person);
+    if (!PersonLookup::isBlankSnils(person.snils.toString()))
+        m_writtenNumbers.insert(person.snils.toString());
+    m_writtenNames.insert(namesKeyOf(person));
+    return idp;
 }
 
 void OldRegisterImport::noteSource(qint64 idp, const QVariant& source)

@@ -9,6 +9,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace core {
 struct RunState;
@@ -18,6 +19,8 @@ namespace beneficiaries {
 
 class OldRegisterProblems;
 class OldRegisterRows;
+struct FoundPerson;
+struct OldPerson;
 class OldRegisterSource;
 class OldRegisterWriter;
 
@@ -78,6 +81,8 @@ private:
     template <class Write>
     void writeRow(OldRegisterRows& rows, const QHash<QString, QString>& sourceColumns, Write&& write);
     void tell(const QString& text) const;
+    std::optional<FoundPerson> findPerson(OldRegisterWriter& writer, const OldPerson& person);
+    qint64 insertPerson(OldRegisterWriter& writer, const OldPerson& person);
     void noteSource(qint64 idp, const QVariant& source);
     void notePresence(qint64 idp, qint64 idpreg, const QVariant& reg, const QVariant& source);
     void moveToRegionalSource(OldRegisterWriter& writer, qint64 idp);
@@ -92,6 +97,8 @@ private:
     QHash<QString, qint64> m_keys;
     // What this run wrote, which after the clearing is all the institution's persons have: the
     // categories' passes ask it here rather than of the server row by row.
+    QSet<QString> m_writtenNumbers;             // insurance numbers of the persons written, blank ones left out
+    QSet<QString> m_writtenNames;               // their names with the birth date
     QHash<qint64, int> m_personSources;         // IDP to LTYPE (-1 for none)
     QHash<qint64, qint64> m_regionalPresences;  // IDP to its first presence in register 6 of source 2
     QSet<QString> m_categories;                 // the categories written, by person and every column
