@@ -29,7 +29,7 @@ OldRegisterRows::OldRegisterRows(db::Database& database, const QString& sql, con
     const QVector<db::Field>& fields = m_statement.fields();
     for (int column = 0; column < fields.size(); ++column) {
         // The first of two columns of one name wins: the table's own before a joined one.
-        const QString name = fields[column].name.toUpper();
+        const QByteArray name = fields[column].name.toUpper().toLatin1();
         if (!m_columns.contains(name))
             m_columns.insert(name, column);
     }
@@ -55,7 +55,7 @@ QString OldRegisterRows::key() const
 
 const QVariant& OldRegisterRows::at(const char* column) const
 {
-    const auto found = m_columns.constFind(QLatin1String(column));
+    const auto found = m_columns.constFind(QByteArray::fromRawData(column, qstrlen(column)));
     if (found == m_columns.constEnd())
         throw core::AppError(QStringLiteral("В таблице %1 базы данных \"Tolvarin\" нет столбца %2.")
                                  .arg(m_table, QLatin1String(column)));

@@ -2,6 +2,7 @@
 
 #include "db/Statement.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QVariant>
@@ -53,7 +54,8 @@ private:
     db::Statement m_statement;
     QString m_table;
     OldRegisterProblems& m_problems;
-    QHash<QString, int> m_columns;
+    // By the column's name as the callers spell it (ASCII): looked up for every value of every row.
+    QHash<QByteArray, int> m_columns;
     int m_row = 0;
     int m_rowProblems = 0;
 };

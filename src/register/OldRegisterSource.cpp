@@ -75,12 +75,16 @@ QString OldRegisterSource::rowsSql(Table table)
 
 qint64 OldRegisterSource::count(Table table)
 {
+    if (const auto known = m_counts.constFind(static_cast<int>(table)); known != m_counts.constEnd())
+        return *known;
     const TableQueries& query = queries(table);
     db::Statement statement(m_database, QStringLiteral("select count(*) from %1 where %2=:LPU")
                                             .arg(QLatin1String(query.name), QLatin1String(query.ogrnColumn)));
     statement.bind(QStringLiteral("LPU"), m_ogrn);
     try {
-        return statement.scalar().toLongLong();
+        const qint64 rows = statement.scalar().toLongLong();
+        m_counts.insert(static_cast<int>(table), rows);
+        return rows;
     } catch (const db::DbError& error) {
         throw unreadable(table, error);
     }

@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -33,7 +34,7 @@ public:
     OldRegisterSource(const OldRegisterSource&) = delete;
     OldRegisterSource& operator=(const OldRegisterSource&) = delete;
 
-    // The institution's rows of a table.
+    // The institution's rows of a table, counted once.
     qint64 count(Table table);
     // The institution's rows of a table in the order the import takes them; one cursor at a time.
     std::unique_ptr<OldRegisterRows> rows(Table table, OldRegisterProblems& problems);
@@ -47,6 +48,7 @@ private:
 
     db::Database m_database;
     QString m_ogrn;
+    QHash<int, qint64> m_counts;
 };
 
 }  // namespace beneficiaries

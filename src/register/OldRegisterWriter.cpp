@@ -83,16 +83,17 @@ void OldRegisterWriter::readWidths()
         "rf.RDB$RELATION_NAME in ('WREG_PEOPLE', 'WREG_PEOPLEREG', 'WREG_LS', 'WREG_PEOPLECATL')"));
     statement.openCursor();
     while (statement.next())
-        m_widths.insert(statement.value(0).toString() + u'.' + statement.value(1).toString(), statement.value(2).toInt());
+        m_widths[statement.value(0).toString()].insert(statement.value(1).toString(), statement.value(2).toInt());
     statement.closeCursor();
 }
 
 void OldRegisterWriter::checkWidths(const QString& table, db::Statement::Bindings values) const
 {
+    const QHash<QString, int> widths = m_widths.value(table);
     for (const auto& [column, value] : values) {
         if (value.typeId() != QMetaType::QString)
             continue;
-        const int width = m_widths.value(table + u'.' + column, -1);
+        const int width = widths.value(column, -1);
         if (width >= 0 && value.toString().size() > width)
             throw TooLong{column, width, value.toString()};
     }

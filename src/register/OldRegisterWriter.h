@@ -90,7 +90,7 @@ private:
     db::Statement m_insertCategory;
     db::Statement m_findDiagnosisPresence;
     db::Statement m_setPresenceDiagnosis;
-    QHash<QString, int> m_widths;  // "TABLE.COLUMN" of the register's text columns
+    QHash<QString, QHash<QString, int>> m_widths;  // of the register's text columns, by table and column
     qint64 m_nextPerson = 0;
     qint64 m_nextPresence = 0;
     qint64 m_nextScheme = 0;
