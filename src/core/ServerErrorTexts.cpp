@@ -1,11 +1,18 @@
 #include "core/ServerErrorTexts.h"
 
+#include "db/DbError.h"
+
 #include <QHash>
+
+#include <algorithm>
+#include <iterator>
 
 namespace core {
 namespace {
 
 constexpr long kUserException = 335544517;
+// Codes that only say which kind of failure follows; the next code of the status tells more.
+constexpr long kGenericCodes[] = {335544569, 335544321, 335544436, 335544344};
 
 const QHash<long, QString>& texts()
 {
@@ -41,6 +48,8 @@ const QHash<long, QString>& texts()
         {335544351, QStringLiteral("Не удалось изменить структуру базы данных.")},
         {335544335, QStringLiteral("База данных повреждена.")},
         {335544342, QStringLiteral("Операция нарушает правила целостности данных.")},
+        {335544734, QStringLiteral("Не удалось открыть файл базы данных: файла нет по указанному пути или к нему нет доступа.")},
+        {335545107, QStringLiteral("Файл базы данных уже открыт другой программой без сервера. Закройте её или откройте базу данных через сервер (путь вида \"сервер:путь\").")},
     };
     return table;
 }
@@ -54,6 +63,28 @@ QString serverErrorText(long code, const QString& serverMessage)
         return lineBreak < 0 ? serverMessage : serverMessage.mid(lineBreak + 1).trimmed();
     }
     return texts().value(code, QStringLiteral("Сервер БД InterBase вернул ошибку."));
+}
+
+QString serverErrorText(const db::DbError& error)
+{
+    const auto generic = [](long code) {
+        return std::find(std::begin(kGenericCodes), std::end(kGenericCodes), code) != std::end(kGenericCodes);
+    };
+    if (!generic(error.code()) && (error.code() == kUserException || texts().contains(error.code())))
+        return serverErrorText(error.code(), error.message());
+    // The detail that has a text of its own; the lowest code, should two have one.
+    QList<long> known = texts().keys();
+    std::sort(known.begin(), known.end());
+    for (const long code : known) {
+        if (!generic(code) && error.hasCode(code))
+            return serverErrorText(code, error.message());
+    }
+    return serverErrorText(error.code(), error.message());
+}
+
+QString serverErrorLines(const db::DbError& error)
+{
+    return serverErrorText(error) + u'\n' + error.message();
 }
 
 }  // namespace core

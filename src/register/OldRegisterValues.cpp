@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 
 namespace beneficiaries::oldregister {
 namespace {
@@ -16,17 +17,21 @@ bool isText(const QVariant& value)
 
 [[noreturn]] void refuse(const QVariant& value, const QString& what)
 {
-    throw core::AppError(QStringLiteral("Значение «%1» в базе данных \"Tolvarin\" не является %2.")
+    throw core::AppError(QStringLiteral("значение «%1» не является %2.")
                              .arg(value.toString().trimmed(), what));
 }
 
 QDate dateFromText(const QString& text)
 {
-    // The older program's text dates are in the Russian form; ISO dates are taken too.
-    QDate parsed = QDate::fromString(text.left(10), QStringLiteral("dd.MM.yyyy"));
-    if (!parsed.isValid())
-        parsed = QDate::fromString(text.left(10), Qt::ISODate);
-    return parsed;
+    // The older program's text dates are in the Russian form; ISO dates are taken too, either
+    // with a time of day. Anything else after the date makes the text no date at all.
+    static const QRegularExpression form(QStringLiteral(
+        "^(\\d{2}\\.\\d{2}\\.\\d{4}|\\d{4}-\\d{2}-\\d{2})([ T]\\d{1,2}:\\d{2}(:\\d{2}([.,]\\d{1,4})?)?)?$"));
+    const QRegularExpressionMatch match = form.match(text);
+    if (!match.hasMatch())
+        return {};
+    const QString day = match.captured(1);
+    return day.contains(u'.') ? QDate::fromString(day, QStringLiteral("dd.MM.yyyy")) : QDate::fromString(day, Qt::ISODate);
 }
 
 }  // namespace

@@ -20,19 +20,9 @@ const QString kInsertSchemeSql = QStringLiteral(
     "insert into WREG_LS (IDL, KOLMONTH, KOLHALFYEAR, IDP, IDLS, IDREG, DATEADDEDIT, LTYPE, TOPICAL, KOLDAY, KOLLSNEW, "
     "USERID, EDIZM, YEARNEW) values (:IDL, :KOLMONTH, :KOLHALFYEAR, :IDP, :IDLS, :IDREG, :DATEADDEDIT, :LTYPE, :TOPICAL, "
     ":KOLDAY, :KOLLSNEW, :USERID, :EDIZM, :YEARNEW)");
-// An open category has no end date: "is not distinct from" lets it equal a stored open one.
-const QString kFindCategorySql = QStringLiteral(
-    "select first 1 IDPC from WREG_PEOPLECATL where IDP=:IDP and LTYPE=2 and C_CATL is not distinct from :C_CATL "
-    "and DATE_EN is not distinct from :DATE_EN and DATE_BN is not distinct from :DATE_BN "
-    "and DSKOD is not distinct from :DSKOD");
 const QString kInsertCategorySql = QStringLiteral(
     "insert into WREG_PEOPLECATL (IDPC, C_CATL, IDP, USERID, DATE_EN, DSKOD, DATE_BN, LTYPE) "
     "values (:IDPC, :C_CATL, :IDP, :USERID, :DATE_EN, :DSKOD, :DATE_BN, 2)");
-// Only the person's index: the register's one holds a good part of the table, and an order by
-// the key would walk the whole key index for every probe.
-const QString kFindRegionalPresenceSql = QStringLiteral(
-    "select first 1 IDPREG from WREG_PEOPLEREG where IDP=:IDP and IDREG+0=6 and LTYPE=2 and USERID=:USERID "
-    "order by IDPREG+0");
 // The parameter is cast: beside the three characters of the substring the server would take it
 // for a text of three characters and refuse a longer code.
 const QString kFindDiagnosisPresenceSql = QStringLiteral(
@@ -68,22 +58,45 @@ OldRegisterWriter::OldRegisterWriter(db::Database& database, QString institution
       m_moveToRegional(database, QStringLiteral("update WREG_PEOPLE set LTYPE=2 where IDP=:IDP and LTYPE is distinct from 2")),
       m_insertPresence(database, kInsertPresenceSql),
       m_insertScheme(database, kInsertSchemeSql),
-      m_findCategory(database, kFindCategorySql),
       m_insertCategory(database, kInsertCategorySql),
-      m_findRegionalPresence(database, kFindRegionalPresenceSql),
       m_findDiagnosisPresence(database, kFindDiagnosisPresenceSql),
       m_setPresenceDiagnosis(database, QStringLiteral("update WREG_PEOPLEREG set MKB=:MKB where IDPREG=:IDPREG"))
 {
+    readWidths();
 }
 
 void OldRegisterWriter::clearInstitution()
 {
+    prepareKeys();
     for (const char* sql : kClearStatements) {
         db::Statement statement(m_database, QString::fromLatin1(sql));
         statement.bind(QStringLiteral("LPU_ID"), m_institution);
         statement.execute();
     }
-    prepareKeys();
+}
+
+void OldRegisterWriter::readWidths()
+{
+    db::Statement statement(m_database, QStringLiteral(
+        "select trim(rf.RDB$RELATION_NAME), trim(rf.RDB$FIELD_NAME), f.RDB$CHARACTER_LENGTH from RDB$RELATION_FIELDS rf "
+        "join RDB$FIELDS f on f.RDB$FIELD_NAME=rf.RDB$FIELD_SOURCE where f.RDB$CHARACTER_LENGTH is not null and "
+        "rf.RDB$RELATION_NAME in ('WREG_PEOPLE', 'WREG_PEOPLEREG', 'WREG_LS', 'WREG_PEOPLECATL')"));
+    statement.openCursor();
+    while (statement.next())
+        m_widths[statement.value(0).toString()].insert(statement.value(1).toString(), statement.value(2).toInt());
+    statement.closeCursor();
+}
+
+void OldRegisterWriter::checkWidths(const QString& table, db::Statement::Bindings values) const
+{
+    const QHash<QString, int> widths = m_widths.value(table);
+    for (const auto& [column, value] : values) {
+        if (value.typeId() != QMetaType::QString)
+            continue;
+        const int width = widths.value(column, -1);
+        if (width >= 0 && value.toString().size() > width)
+            throw TooLong{column, width, value.toString()};
+    }
 }
 
 void OldRegisterWriter::prepareKeys()
@@ -120,6 +133,10 @@ bool OldRegisterWriter::sameSnilsAndAddress(qint64 idp, const OldPerson& person)
 
 qint64 OldRegisterWriter::insertPerson(const OldPerson& person)
 {
+    checkWidths(QStringLiteral("WREG_PEOPLE"), {{QStringLiteral("FAM"), person.surname},
+                                                {QStringLiteral("IM"), person.name},
+                                                {QStringLiteral("OT"), person.patronymic},
+                                                {QStringLiteral("ADRESS"), person.address}});
     const qint64 idp = m_nextPerson++;
     m_insertPerson
         .bind({{QStringLiteral("IDP"), idp},
@@ -150,6 +167,7 @@ void OldRegisterWriter::moveToRegionalSource(qint64 idp)
 
 qint64 OldRegisterWriter::insertPresence(qint64 idp, db::Statement::Bindings values)
 {
+    checkWidths(QStringLiteral("WREG_PEOPLEREG"), values);
     const qint64 idpreg = m_nextPresence++;
     // Columns the caller does not name are empty, not left over from the previous row.
     m_insertPresence.clearBindings();
@@ -161,24 +179,16 @@ qint64 OldRegisterWriter::insertPresence(qint64 idp, db::Statement::Bindings val
 
 void OldRegisterWriter::insertScheme(qint64 idp, db::Statement::Bindings values)
 {
+    checkWidths(QStringLiteral("WREG_LS"), values);
     m_insertScheme.clearBindings();
     m_insertScheme.bind(values);
     m_insertScheme.bind({{QStringLiteral("IDL"), m_nextScheme++}, {QStringLiteral("IDP"), idp}, {QStringLiteral("USERID"), m_user}})
         .execute();
 }
 
-bool OldRegisterWriter::hasCategory(qint64 idp, const Category& category)
-{
-    m_findCategory.bind({{QStringLiteral("IDP"), idp},
-                         {QStringLiteral("C_CATL"), category.code},
-                         {QStringLiteral("DATE_EN"), category.end},
-                         {QStringLiteral("DATE_BN"), category.begin},
-                         {QStringLiteral("DSKOD"), category.diagnosis}});
-    return firstKey(m_findCategory).has_value();
-}
-
 void OldRegisterWriter::insertCategory(qint64 idp, const Category& category)
 {
+    checkWidths(QStringLiteral("WREG_PEOPLECATL"), {{QStringLiteral("C_CATL"), category.code}, {QStringLiteral("DSKOD"), category.diagnosis}});
     m_insertCategory
         .bind({{QStringLiteral("IDPC"), m_nextCategory++},
                {QStringLiteral("C_CATL"), category.code},
@@ -188,12 +198,6 @@ void OldRegisterWriter::insertCategory(qint64 idp, const Category& category)
                {QStringLiteral("DSKOD"), category.diagnosis},
                {QStringLiteral("DATE_BN"), category.begin}})
         .execute();
-}
-
-std::optional<qint64> OldRegisterWriter::regionalPresence(qint64 idp)
-{
-    m_findRegionalPresence.bind({{QStringLiteral("IDP"), idp}, {QStringLiteral("USERID"), m_user}});
-    return firstKey(m_findRegionalPresence);
 }
 
 bool OldRegisterWriter::hasPresenceForDiagnosis(qint64 idp, const QVariant& diagnosis)

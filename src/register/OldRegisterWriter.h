@@ -4,6 +4,7 @@
 #include "register/PersonLookup.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -28,10 +29,20 @@ struct OldPerson {
 // The register rows of the import of the older register program: every statement prepared once
 // for the whole run and executed in the connection's shared transaction, so that the caller
 // keeps or undoes the whole import in one step. New keys are one more than the table's largest,
-// read once after the institution's rows are cleared and counted on from there.
+// read once before the institution's rows are cleared and counted on from there: the keys of the
+// persons the import deletes are never given to the persons it adds, since the Department may
+// already know those keys as other people.
 // `institution` is the user's institution, `user` the name written into USERID.
 class OldRegisterWriter {
 public:
+    // A text longer than its register column: thrown before the row is written, so that the
+    // column is named (the server's truncation error does not name it).
+    struct TooLong {
+        QString column;
+        int width = 0;
+        QString value;
+    };
+
     OldRegisterWriter(db::Database& database, QString institution, QString user);
 
     // Removes the register of the user's institution: its persons and everything hanging off
@@ -53,18 +64,16 @@ public:
     struct Category {
         QVariant code, diagnosis, begin, end;
     };
-    // A regional category equal to this one in every column, nulls counting as equal.
-    bool hasCategory(qint64 idp, const Category& category);
     void insertCategory(qint64 idp, const Category& category);
 
-    // The person's regional-register presence that this user wrote in the import.
-    std::optional<qint64> regionalPresence(qint64 idp);
     // A regional presence of the person, in any register, for this diagnosis or its group.
     bool hasPresenceForDiagnosis(qint64 idp, const QVariant& diagnosis);
     void setPresenceDiagnosis(qint64 idpreg, const QVariant& diagnosis);
 
 private:
     void prepareKeys();
+    void readWidths();
+    void checkWidths(const QString& table, db::Statement::Bindings values) const;
     static std::optional<qint64> firstKey(db::Statement& statement);
     bool sameSnilsAndAddress(qint64 idp, const OldPerson& person);
 
@@ -78,11 +87,10 @@ private:
     db::Statement m_moveToRegional;
     db::Statement m_insertPresence;
     db::Statement m_insertScheme;
-    db::Statement m_findCategory;
     db::Statement m_insertCategory;
-    db::Statement m_findRegionalPresence;
     db::Statement m_findDiagnosisPresence;
     db::Statement m_setPresenceDiagnosis;
+    QHash<QString, QHash<QString, int>> m_widths;  // of the register's text columns, by table and column
     qint64 m_nextPerson = 0;
     qint64 m_nextPresence = 0;
     qint64 m_nextScheme = 0;

@@ -43,5 +43,7 @@ QVector<CliCommand> uploadCommands();
 QVector<CliCommand> registerUploadCommands();
 // The summary register: register-report.
 QVector<CliCommand> reportCommands();
+// The import of the older register program's database: import-old-register.
+QVector<CliCommand> oldRegisterImportCommands();
 
 }  // namespace cli

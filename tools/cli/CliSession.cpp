@@ -2,6 +2,8 @@
 
 #include "core/AppError.h"
 #include "core/LoginService.h"
+#include "core/ServerErrorTexts.h"
+#include "db/DbError.h"
 #include "exchange/ErrorText.h"
 
 #include <QCoreApplication>
@@ -44,6 +46,12 @@ CliSession::CliSession(const SessionOptions& options, StderrPrompts& prompts)
     m_module->setExitProcess([] {});
     try {
         m_module->open(QStringList{QStringLiteral("parvenox")});
+    } catch (const db::DbError& error) {
+        // A wrong password, a missing file, a file another program holds: the sentence says
+        // which, the server's text under it says exactly what for whoever mends it.
+        throw CliError(QStringLiteral("Не удалось начать работу с базой данных: ")
+                       + (error.isLockConflict() ? exchange::errorText(error) + u'\n' + error.message()
+                                                 : core::serverErrorLines(error)));
     } catch (const std::exception& error) {
         throw CliError(QStringLiteral("Не удалось начать работу с базой данных: ") + exchange::errorText(error));
     }

@@ -13,6 +13,9 @@
 namespace ui {
 namespace {
 
+// A refusal may list thousands of rows; the box shows the beginning and says where to get all.
+constexpr int kShownRefusedRows = 30;
+
 // The import runs on the GUI thread: the status text is painted a few times a second, which
 // costs the import nothing, and the user's clicks wait until it is over.
 class StatusProgress {
@@ -55,7 +58,7 @@ std::optional<QString> OldRegisterImportRun::execute(core::DataModule& module, Q
         import.setProgress([&progress](const QString& text) { progress.show(text); });
         return beneficiaries::oldRegisterDoneText(import.run(source));
     } catch (const std::exception& error) {
-        prompts.info(beneficiaries::oldRegisterFailureText(error));
+        prompts.info(beneficiaries::oldRegisterFailureText(error, kShownRefusedRows));
         return std::nullopt;
     }
 }
