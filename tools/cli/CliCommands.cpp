@@ -10,6 +10,7 @@ QVector<CliCommand> cliCommands()
     commands += uploadCommands();
     commands += registerUploadCommands();
     commands += reportCommands();
+    commands += monitoringLoadCommands();
     return commands;
 }
 

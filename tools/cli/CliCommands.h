@@ -43,5 +43,7 @@ QVector<CliCommand> uploadCommands();
 QVector<CliCommand> registerUploadCommands();
 // The summary register: register-report.
 QVector<CliCommand> reportCommands();
+// The register's load from the monitoring program's prescriptions: load-monitoring.
+QVector<CliCommand> monitoringLoadCommands();
 
 }  // namespace cli
