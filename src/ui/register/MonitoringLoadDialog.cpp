@@ -154,10 +154,14 @@ int MonitoringLoadDialog::load()
     }
     progressBar->hide();
     showRunning(false);
-    if (m_load.wasStopped())
+    if (m_stopAsked) {
+        // Whenever the stop came, nothing of this load, nor of an earlier unsaved one, stays.
+        m_load.discard();
+        added = 0;
         status = QStringLiteral("Загрузка прервана: загруженные записи не сохранены.");
-    else if (added > 0)
+    } else if (added > 0) {
         status += QStringLiteral("Добавлено записей: ") + QString::number(added);
+    }
     statusLabel->setText(status);
     if (m_closeAfterLoad)
         QDialog::reject();
