@@ -30,13 +30,19 @@ constexpr int kMedicines = 40;
 const QDate kFrom(2025, 1, 1);
 const QDate kTo(2025, 6, 30);
 
+// A valid number of its own for every patient: the load takes only valid numbers for persons.
 QString snilsOf(int patient)
 {
-    return QStringLiteral("%1-%2-%3 %4")
-        .arg(patient / 1000000 + 100, 3, 10, QLatin1Char('0'))
-        .arg(patient / 1000 % 1000, 3, 10, QLatin1Char('0'))
-        .arg(patient % 1000, 3, 10, QLatin1Char('0'))
-        .arg(patient % 100, 2, 10, QLatin1Char('0'));
+    const QString digits = QStringLiteral("%1%2%3")
+                               .arg(patient / 1000000 + 100, 3, 10, QLatin1Char('0'))
+                               .arg(patient / 1000 % 1000, 3, 10, QLatin1Char('0'))
+                               .arg(patient % 1000, 3, 10, QLatin1Char('0'));
+    int sum = 0;
+    for (int i = 0; i < 9; ++i)
+        sum += (digits.at(i).unicode() - '0') * (9 - i);
+    const int check = sum % 101 == 100 ? 0 : sum % 101;
+    return digits.left(3) + u'-' + digits.mid(3, 3) + u'-' + digits.mid(6, 3) + u' '
+           + QStringLiteral("%1").arg(check, 2, 10, QLatin1Char('0'));
 }
 
 void fill(db::Database& database)

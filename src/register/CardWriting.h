@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Database.h"
+#include "db/DbError.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 
@@ -8,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <algorithm>
 #include <optional>
 
 namespace beneficiaries::cardwriting {
@@ -33,6 +35,47 @@ inline qint64 nextKey(db::Database& database, const QString& keyColumn, const QS
 {
     db::Statement statement(database, QStringLiteral("select max(%1) from %2").arg(keyColumn, table));
     return statement.scalar().toLongLong() + 1;
+}
+
+// How many keys an insert tries before a clash goes on as an error.
+inline constexpr int kKeyAttempts = 5;
+
+// Whether an insert failed because its key is taken: by a row another writer committed after the
+// key was read, or by one it is still writing (the no-wait transaction then reports the lock).
+inline bool isKeyClash(const db::DbError& error)
+{
+    return error.hasCode(db::DbError::kUniqueKey) || error.hasCode(db::DbError::kLockConflict);
+}
+
+// Inserts a new row under `key` (one more than the table's largest, as every writer of the
+// register takes keys, the sibling program too) through `insert(key)`, which runs one insert
+// statement. When another writer took that key between the read and the insert, the key is read
+// afresh, and above the one that clashed, for the next try: the failed statement left nothing
+// behind, so the caller's step goes on as if the first key had been free. Returns the key used.
+template <class Insert>
+qint64 insertUnderFreshKey(db::Database& database, const QString& keyColumn, const QString& table, qint64 key,
+                           Insert&& insert)
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            insert(key);
+            return key;
+        } catch (const db::DbError& error) {
+            if (!isKeyClash(error) || attempt == kKeyAttempts)
+                throw;
+        }
+        key = std::max(nextKey(database, keyColumn, table), key + 1);
+    }
+}
+
+// Runs an insert whose key parameter is named as its column, from `key` on (insertUnderFreshKey).
+inline qint64 executeInsert(db::Database& database, db::Statement& statement, const QString& keyColumn, const QString& table,
+                            qint64 key)
+{
+    return insertUnderFreshKey(database, keyColumn, table, key, [&statement, &keyColumn](qint64 tried) {
+        statement.bind(keyColumn, tried);
+        statement.execute();
+    });
 }
 
 inline QVariant textOrNull(const QString& text)

@@ -103,7 +103,7 @@ qint64 CategoryCard::save(CategoryRecord& record)
     return record.idpc;
 }
 
-void CategoryCard::write(const CategoryRecord& record, bool isNew)
+void CategoryCard::write(CategoryRecord& record, bool isNew)
 {
     db::Statement statement(m_database, isNew
         ? QStringLiteral("insert into WREG_PEOPLECATL (C_CATL, IDP,  USERID, DATE_EN, DSKOD, DATE_BN,IDPC,LTYPE) values "
@@ -115,9 +115,12 @@ void CategoryCard::write(const CategoryRecord& record, bool isNew)
                     {QStringLiteral("DSKOD"), textOrNull(record.diagnosis)},
                     {QStringLiteral("DATE_BN"), dateOrNull(record.start)}, {QStringLiteral("IDPC"), record.idpc},
                     {QStringLiteral("LTYPE"), record.ltype}});
-    if (isNew)
+    if (isNew) {
         statement.bind(QStringLiteral("IDP"), record.idp);
-    statement.execute();
+        record.idpc = executeInsert(m_database, statement, QStringLiteral("IDPC"), QStringLiteral("WREG_PEOPLECATL"), record.idpc);
+    } else {
+        statement.execute();
+    }
     if (!isNew && statement.rowsAffected() == 0)
         throw core::AppError(QStringLiteral("Категория не найдена: возможно, её запись изменена другим пользователем."));
     core::JournalEntry entry;

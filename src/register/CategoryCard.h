@@ -40,7 +40,7 @@ public:
 
 private:
     void checkRequiredFields(const CategoryRecord& record) const;
-    void write(const CategoryRecord& record, bool isNew);
+    void write(CategoryRecord& record, bool isNew);
 
     db::Database& m_database;
     core::Prompts& m_prompts;

@@ -128,8 +128,39 @@ QVector<MonitoringDoctor> MonitoringLoad::doctors(const QDate& from, const QDate
     return doctors;
 }
 
+// The rows one by one until the last or until a stop is asked for; the journal only after the
+// last.
+int MonitoringLoad::merge(const db::Dataset& rows, double months, const MonitoringLoadProgress& progress)
+{
+    PrescriptionMerge merge(m_database, m_state, months, progress.logged);
+    const PrescriptionColumns columns(rows);
+    int added = 0;
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        added += merge.merge(prescribedRow(rows, columns, row));
+        if (progress.advanced)
+            progress.advanced(row + 1);
+        if (m_stopRequested)
+            return 0;
+    }
+    merge.finish();
+    return added;
+}
+
+std::optional<QString> MonitoringLoad::diseaseGroupCodes(qint64 groupId)
+{
+    db::Statement statement(m_database, QStringLiteral("select CODES from S_MKBGR where ID=:ID and DEL<>'+'"));
+    const QVariant codes = statement.bind(QStringLiteral("ID"), groupId).scalar();
+    if (!codes.isValid())
+        return std::nullopt;
+    return codes.toString();
+}
+
 int MonitoringLoad::run(const MonitoringLoadFilter& filter, const MonitoringLoadProgress& progress)
 {
+    if (m_running)
+        throw core::AppError(QStringLiteral("Загрузка уже идёт."));
+    m_stopped = false;
+    m_stopRequested = false;
     const double months = periodMonths(filter.from, filter.to);
     if (months <= 0.0)
         throw core::AppError(QStringLiteral(
@@ -152,27 +183,53 @@ int MonitoringLoad::run(const MonitoringLoadFilter& filter, const MonitoringLoad
         return 0;
     // Each load that finds prescriptions starts from the saved register: an earlier load that
     // was neither saved nor cancelled is dropped first.
-    discard();
-    if (progress.started)
-        progress.started(rows.rowCount());
-    PrescriptionMerge merge(m_database, m_state, months, progress.logged);
-    const PrescriptionColumns columns(rows);
-    int added = 0;
-    for (int row = 0; row < rows.rowCount(); ++row) {
-        added += merge.merge(prescribedRow(rows, columns, row));
-        if (progress.advanced)
-            progress.advanced(row + 1);
+    rollback();
+    // The callbacks let the window's events run: a stop asked for there is seen after the row.
+    struct Running {
+        bool& flag;
+        explicit Running(bool& running) : flag(running) { flag = true; }
+        ~Running() { flag = false; }
+    } running(m_running);
+    try {
+        if (progress.started)
+            progress.started(rows.rowCount());
+        const int added = merge(rows, months, progress);
+        if (m_stopRequested) {
+            rollback();
+            m_stopped = true;
+            return 0;
+        }
+        return added;
+    } catch (...) {
+        // Half a load must never be saved with whatever is committed next.
+        rollback();
+        throw;
     }
-    merge.finish();
-    return added;
+}
+
+void MonitoringLoad::requestStop()
+{
+    if (m_running)
+        m_stopRequested = true;
 }
 
 void MonitoringLoad::save()
 {
+    if (m_running)
+        throw core::AppError(QStringLiteral("Загрузка ещё идёт: сохранить изменения можно после её окончания."));
     m_database.transaction().commitRetaining();
 }
 
 void MonitoringLoad::discard()
+{
+    if (m_running) {
+        requestStop();
+        return;
+    }
+    rollback();
+}
+
+void MonitoringLoad::rollback()
 {
     m_database.transaction().rollbackRetaining();
 }

@@ -110,8 +110,9 @@ void OldRegisterWriter::prepareKeys()
 std::optional<FoundPerson> OldRegisterWriter::findPerson(const OldPerson& person)
 {
     const QString snils = person.snils.toString();
-    // With a number, both of the register's rules ask for the same number: its index decides.
-    if (!PersonLookup::isBlankSnils(snils))
+    // With a number that identifies a person, both of the register's rules ask for the same
+    // number: its index decides. Any other text in the column is matched like no number at all.
+    if (PersonLookup::isIdentitySnils(snils))
         return m_lookup.bySnils(snils, m_institution);
     std::optional<FoundPerson> found =
         m_lookup.byNames(person.surname.toString(), person.name.toString(), person.patronymic.toString(),

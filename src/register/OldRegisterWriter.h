@@ -50,7 +50,7 @@ public:
     void clearInstitution();
 
     // The person of the institution the older register's row names: the same insurance number,
-    // or for a person without one the same names, birth date, (blank) number and address.
+    // or for a person without a valid one the same names, birth date, number text and address.
     std::optional<FoundPerson> findPerson(const OldPerson& person);
     qint64 insertPerson(const OldPerson& person);
     void updateSexAndSource(qint64 idp, const QVariant& sex, const QVariant& source);

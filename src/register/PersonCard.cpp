@@ -312,9 +312,17 @@ void PersonCard::write(PersonRecord& record, bool isNew)
     db::Transaction& transaction = m_database.transaction();
     try {
         checkRequiredFields(record);
-        if (isNew)
-            record.idp = cardwriting::nextKey(m_database, QStringLiteral("IDP"), QStringLiteral("WREG_PEOPLE"));
-        writePerson(record, isNew);
+        if (isNew) {
+            const QString key = QStringLiteral("IDP");
+            const QString table = QStringLiteral("WREG_PEOPLE");
+            cardwriting::insertUnderFreshKey(m_database, key, table, cardwriting::nextKey(m_database, key, table),
+                                             [&](qint64 idp) {
+                                                 record.idp = idp;
+                                                 writePerson(record, true);
+                                             });
+        } else {
+            writePerson(record, false);
+        }
         if (record.withCategory)
             writeCategory(record);
         transaction.commitRetaining();
@@ -361,8 +369,6 @@ void PersonCard::writePerson(const PersonRecord& record, bool isNew)
 
 void PersonCard::writeCategory(PersonRecord& record)
 {
-    record.categoryId =
-        db::Statement(m_database, QStringLiteral("select max(IDPC) from WREG_PEOPLECATL")).scalar().toLongLong() + 1;
     db::Statement statement(m_database, QStringLiteral(
         "insert into WREG_PEOPLECATL (C_CATL, IDP,  USERID, DATE_EN, DSKOD, DATE_BN,IDPC,LTYPE) values "
         "(:C_CATL, :IDP, :USERID, :DATE_EN, :DSKOD, :DATE_BN, :IDPC, :LTYPE)"));
@@ -370,9 +376,14 @@ void PersonCard::writeCategory(PersonRecord& record)
                     {QStringLiteral("USERID"), m_state.userName},
                     {QStringLiteral("DATE_EN"), record.excluded ? dateOrNull(record.categoryEnd) : QVariant()},
                     {QStringLiteral("DSKOD"), textOrNull(record.diagnosis)},
-                    {QStringLiteral("DATE_BN"), dateOrNull(record.categoryStart)},
-                    {QStringLiteral("IDPC"), record.categoryId}, {QStringLiteral("LTYPE"), m_windowSource}});
-    statement.execute();
+                    {QStringLiteral("DATE_BN"), dateOrNull(record.categoryStart)}, {QStringLiteral("LTYPE"), m_windowSource}});
+    const QString key = QStringLiteral("IDPC");
+    const QString table = QStringLiteral("WREG_PEOPLECATL");
+    record.categoryId = cardwriting::insertUnderFreshKey(m_database, key, table, cardwriting::nextKey(m_database, key, table),
+                                                         [&statement](qint64 idpc) {
+                                                             statement.bind(QStringLiteral("IDPC"), idpc);
+                                                             statement.execute();
+                                                         });
 }
 
 void PersonCard::writeJournal(const PersonRecord& record, bool isNew)

@@ -1,5 +1,8 @@
 #include "register/PersonLookup.h"
 
+#include <QRegularExpression>
+
+#include "core/PersonDocuments.h"
 #include "db/Database.h"
 
 namespace beneficiaries {
@@ -35,9 +38,16 @@ bool PersonLookup::isBlankSnils(const QString& snils)
     return trimmed.isEmpty() || trimmed == kBlankSnils;
 }
 
+bool PersonLookup::isIdentitySnils(const QString& snils)
+{
+    static const QRegularExpression form(QStringLiteral("^[0-9]{3}-[0-9]{3}-[0-9]{3} [0-9]{2}$"));
+    const QString trimmed = snils.trimmed();
+    return !isBlankSnils(trimmed) && form.match(trimmed).hasMatch() && core::isValidSnils(trimmed);
+}
+
 std::optional<FoundPerson> PersonLookup::bySnils(const QString& snils, const QString& institution)
 {
-    if (isBlankSnils(snils))
+    if (!isIdentitySnils(snils))
         return std::nullopt;
     m_bySnils.bind({{QStringLiteral("SS"), snils.trimmed()}, {QStringLiteral("LPU_ID"), institution}});
     return first(m_bySnils);

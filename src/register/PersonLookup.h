@@ -37,8 +37,14 @@ public:
     static QString normalizedName(const QString& name);
     // An insurance number that names nobody: empty or the blank "000-000-000 00".
     static bool isBlankSnils(const QString& snils);
+    // Whether an insurance number identifies a person: written "999-999-999 99" with the check
+    // number of its first nine digits, and not the blank number. Sources hold anything in that
+    // column ("нет", a typing slip); such a text names nobody, and two patients sharing it are
+    // not one person: they are told apart by names and birth date instead.
+    static bool isIdentitySnils(const QString& snils);
 
-    // The person of `institution` with this insurance number; nothing for a blank number.
+    // The person of `institution` with this insurance number; nothing for a number that is not an
+    // identity.
     std::optional<FoundPerson> bySnils(const QString& snils, const QString& institution);
     // The person of `institution` with these names (compared upper-cased; a missing patronymic
     // equals an empty one) and this birth date.

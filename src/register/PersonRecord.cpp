@@ -1,14 +1,20 @@
 #include "register/PersonRecord.h"
 
+#include <algorithm>
+
 #include <QStringList>
 
 namespace beneficiaries {
 namespace {
 
+// An empty masked edit reads back as its separators alone ("-- " for the SNILS), or with the
+// blank character where nothing was typed: neither names a document.
 bool given(const QString& text, const QStringList& empty)
 {
     const QString trimmed = text.trimmed();
-    return !trimmed.isEmpty() && !empty.contains(trimmed);
+    if (trimmed.isEmpty() || empty.contains(trimmed))
+        return false;
+    return std::any_of(trimmed.begin(), trimmed.end(), [](QChar c) { return c != u'-' && c != u' ' && c != u'_'; });
 }
 
 bool isCyrillicCapital(QChar c)

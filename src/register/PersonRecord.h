@@ -45,7 +45,8 @@ inline const QString kBlankNumber = QStringLiteral("______");
 inline const QString kBlankRoman = QStringLiteral("____");
 inline const QString kBlankLetters = QStringLiteral("__");
 
-// Whether a document part was given: not empty, not all zeros, not the blank mask.
+// Whether a document part was given: not empty, not all zeros, not the blank mask, not the
+// mask's separators alone.
 bool snilsGiven(const QString& snils);
 bool policyGiven(const QString& policy);
 bool certificateNumberGiven(const QString& number);

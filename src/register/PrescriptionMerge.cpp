@@ -2,6 +2,7 @@
 
 #include "core/RunState.h"
 #include "db/Database.h"
+#include "register/CardWriting.h"
 
 namespace beneficiaries {
 namespace {
@@ -10,12 +11,11 @@ const QString kInsertPerson = QStringLiteral(
     "insert into WREG_PEOPLE (IDP, FAM, IM, OT, W, DR, ADRESS, SS, LPU_ID, USERID, LTYPE) "
     "values (:IDP, :FAM, :IM, :OT, :W, :DR, :ADRESS, :SS, :LPU_ID, :USERID, :LTYPE)");
 const QString kUpdatePerson = QStringLiteral("update WREG_PEOPLE set W=:W, LTYPE=:LTYPE where IDP=:IDP");
-// The international names of a person's schemes. A line of the row's name, deleted or closed
-// ones included, means the patient's scheme was already decided on: the load adds none. A
-// medicine without a name matches nothing.
+// The medicines of a person's schemes with their international names. A line of the row's name,
+// deleted or closed ones included, means the patient's scheme was already decided on: the load
+// adds none. A medicine without a name stands for itself.
 const QString kFindSchemes = QStringLiteral(
-    "select SP_REQ.C_MNN from WREG_LS join SP_REQ on SP_REQ.ID=WREG_LS.IDLS "
-    "where WREG_LS.IDP=:IDP and SP_REQ.C_MNN is not null");
+    "select SP_REQ.C_MNN, WREG_LS.IDLS from WREG_LS left join SP_REQ on SP_REQ.ID=WREG_LS.IDLS where WREG_LS.IDP=:IDP");
 // A federal prescription goes with any current presence in register 7, a regional one with a
 // current presence whose diagnosis begins with the same three characters.
 const QString kFindPresence = QStringLiteral(
@@ -34,29 +34,33 @@ const QString kPersonText = QStringLiteral(
     "coalesce(lpad(cast(extract(day from P.DR) as varchar(2)),2,'0')||'.'||lpad(cast(extract(month from P.DR) as varchar(2)),2,'0')"
     "||'.'||cast(extract(year from P.DR) as varchar(4)),'')");
 // One journal line per person the merge added or added to, as a card's save writes one line for
-// the person with what was saved along: a new person is "I", a known one "E".
+// the person with what was saved along: a new person is "I", a known one "E". Rows are this
+// merge's when their keys are at least where it began counting and this transaction wrote them:
+// another workstation may have appended rows above the first key meanwhile.
 const QString kLoadJournal = QStringLiteral(
     "insert into JOURNAL (ID, USERID, OPER, OBJ, OBJID, DESCR) "
     "select gen_id(g_autoinc,1), :USERID, iif(P.IDP>=:FIRST_IDP,'I','E'), 'WREG_PEOPLE', P.IDP, "
     "substring('Регистр: загрузка из рецептов \"Quendal\": '||trim(iif(P.IDP>=:FIRST_IDP,'добавлен пациент','пациент'))||' '||%1"
     "||', добавлено присутствий в регистрах: '||A.PRESENCES||', схем лечения: '||A.SCHEMES from 1 for 500) "
     "from (select IDP, sum(PRESENCES) PRESENCES, sum(SCHEMES) SCHEMES from ("
-    "select IDP, 1 PRESENCES, 0 SCHEMES from WREG_PEOPLEREG where IDPREG>=:FIRST_IDPREG "
-    "union all select IDP, 0, 1 from WREG_LS where IDL>=:FIRST_IDL "
-    "union all select IDP, 0, 0 from WREG_PEOPLE where IDP>=:FIRST_IDP) U group by IDP) A "
+    "select IDP, 1 PRESENCES, 0 SCHEMES from WREG_PEOPLEREG where IDPREG>=:FIRST_IDPREG and RDB$RECORD_VERSION=current_transaction "
+    "union all select IDP, 0, 1 from WREG_LS where IDL>=:FIRST_IDL and RDB$RECORD_VERSION=current_transaction "
+    "union all select IDP, 0, 0 from WREG_PEOPLE where IDP>=:FIRST_IDP and RDB$RECORD_VERSION=current_transaction) U "
+    "group by IDP) A "
     "join WREG_PEOPLE P on P.IDP=A.IDP order by P.IDP").arg(kPersonText);
 const QString kInsertJournal = QStringLiteral(
     "insert into JOURNAL (ID, USERID, OPER, OBJ, OBJID, DESCR) values (gen_id(g_autoinc,1), :USERID, :OPER, :OBJ, :OBJID, :DESCR)");
 
-qint64 nextKey(db::Database& database, const QString& keyColumn, const QString& table)
-{
-    db::Statement statement(database, QStringLiteral("select max(%1) from %2").arg(keyColumn, table));
-    return statement.scalar().toLongLong() + 1;
-}
-
 QVariant textOrNull(const QString& text)
 {
     return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+// What a person's scheme is compared by: the international name, or the medicine itself when it
+// has none.
+QString schemeMedicineKey(const QString& mnn, qint64 medicine)
+{
+    return mnn.isEmpty() ? QStringLiteral("#") + QString::number(medicine) : mnn;
 }
 
 }  // namespace
@@ -74,9 +78,9 @@ PrescriptionMerge::PrescriptionMerge(db::Database& database, const core::RunStat
       m_insertPresence(database, kInsertPresence),
       m_insertScheme(database, kInsertScheme),
       m_insertJournal(database, kInsertJournal),
-      m_nextIdp(nextKey(database, QStringLiteral("IDP"), QStringLiteral("WREG_PEOPLE"))),
-      m_nextIdpreg(nextKey(database, QStringLiteral("IDPREG"), QStringLiteral("WREG_PEOPLEREG"))),
-      m_nextIdl(nextKey(database, QStringLiteral("IDL"), QStringLiteral("WREG_LS"))),
+      m_nextIdp(cardwriting::nextKey(database, QStringLiteral("IDP"), QStringLiteral("WREG_PEOPLE"))),
+      m_nextIdpreg(cardwriting::nextKey(database, QStringLiteral("IDPREG"), QStringLiteral("WREG_PEOPLEREG"))),
+      m_nextIdl(cardwriting::nextKey(database, QStringLiteral("IDL"), QStringLiteral("WREG_LS"))),
       m_firstIdp(m_nextIdp),
       m_firstIdpreg(m_nextIdpreg),
       m_firstIdl(m_nextIdl)
@@ -87,7 +91,7 @@ int PrescriptionMerge::merge(const PrescribedRow& row)
 {
     int added = 0;
     const qint64 idp = person(row, added);
-    if (hasSchemeOfSameMnn(idp, row))
+    if (hasSchemeOfSameMedicine(idp, row))
         return added;
     const Presence found = presence(idp, row, added);
     addScheme(idp, found, row);
@@ -96,9 +100,10 @@ int PrescriptionMerge::merge(const PrescribedRow& row)
 
 qint64 PrescriptionMerge::person(const PrescribedRow& row, int& added)
 {
-    const QString key = PersonLookup::isBlankSnils(row.snils)
-                            ? row.surname + u'|' + row.name + u'|' + row.patronymic + u'|' + row.birthDate.toString(Qt::ISODate)
-                            : row.snils;
+    const QString key = PersonLookup::isIdentitySnils(row.snils)
+                            ? row.snils
+                            : u'|' + row.surname + u'|' + row.name + u'|' + row.patronymic + u'|'
+                                  + row.birthDate.toString(Qt::ISODate);
     auto known = m_persons.find(key);
     if (known == m_persons.end()) {
         if (std::optional<FoundPerson> found = findPerson(row))
@@ -108,9 +113,7 @@ qint64 PrescriptionMerge::person(const PrescribedRow& row, int& added)
         updateFoundPerson(*known, row);
         return known->idp;
     }
-    const qint64 idp = m_nextIdp++;
-    m_insertPerson.bind({{QStringLiteral("IDP"), idp},
-                         {QStringLiteral("FAM"), textOrNull(row.surname)},
+    m_insertPerson.bind({{QStringLiteral("FAM"), textOrNull(row.surname)},
                          {QStringLiteral("IM"), textOrNull(row.name)},
                          {QStringLiteral("OT"), textOrNull(row.patronymic)},
                          {QStringLiteral("W"), textOrNull(row.sex)},
@@ -120,10 +123,12 @@ qint64 PrescriptionMerge::person(const PrescribedRow& row, int& added)
                          {QStringLiteral("LPU_ID"), m_state.institutionId},
                          {QStringLiteral("USERID"), m_state.userName},
                          {QStringLiteral("LTYPE"), row.source}});
-    m_insertPerson.execute();
+    const qint64 idp =
+        cardwriting::executeInsert(m_database, m_insertPerson, QStringLiteral("IDP"), QStringLiteral("WREG_PEOPLE"), m_nextIdp);
+    m_nextIdp = idp + 1;
     m_persons.insert(key, FoundPerson{idp, row.source, row.sex});
     m_newPersons.insert(idp);
-    m_mnns.insert(idp, {});
+    m_medicines.insert(idp, {});
     log([&] { return QStringLiteral("Добавлен пациент: ") + personText(row); });
     ++added;
     return idp;
@@ -132,9 +137,9 @@ qint64 PrescriptionMerge::person(const PrescribedRow& row, int& added)
 std::optional<FoundPerson> PrescriptionMerge::findPerson(const PrescribedRow& row)
 {
     const QString& institution = m_state.institutionId;
-    return PersonLookup::isBlankSnils(row.snils)
-               ? m_lookup.byNames(row.surname, row.name, row.patronymic, row.birthDate, institution)
-               : m_lookup.bySnils(row.snils, institution);
+    return PersonLookup::isIdentitySnils(row.snils)
+               ? m_lookup.bySnils(row.snils, institution)
+               : m_lookup.byNames(row.surname, row.name, row.patronymic, row.birthDate, institution);
 }
 
 // A person the register already holds gets only what the prescription knows better: the sex
@@ -153,20 +158,18 @@ void PrescriptionMerge::updateFoundPerson(FoundPerson& found, const PrescribedRo
     writeJournal(QStringLiteral("E"), found.idp, QStringLiteral("Изменён пациент: ") + personText(row));
 }
 
-bool PrescriptionMerge::hasSchemeOfSameMnn(qint64 idp, const PrescribedRow& row)
+bool PrescriptionMerge::hasSchemeOfSameMedicine(qint64 idp, const PrescribedRow& row)
 {
-    if (row.mnn.isEmpty())
-        return false;
-    auto known = m_mnns.find(idp);
-    if (known == m_mnns.end()) {
-        QSet<QString> names;
+    auto known = m_medicines.find(idp);
+    if (known == m_medicines.end()) {
+        QSet<QString> medicines;
         m_findSchemes.bind(QStringLiteral("IDP"), idp);
         m_findSchemes.openCursor();
         while (m_findSchemes.next())
-            names.insert(m_findSchemes.value(0).toString().trimmed());
-        known = m_mnns.insert(idp, names);
+            medicines.insert(schemeMedicineKey(m_findSchemes.value(0).toString().trimmed(), m_findSchemes.value(1).toLongLong()));
+        known = m_medicines.insert(idp, medicines);
     }
-    return known->contains(row.mnn);
+    return known->contains(schemeMedicineKey(row.mnn, row.medicine));
 }
 
 PrescriptionMerge::Presence PrescriptionMerge::presence(qint64 idp, const PrescribedRow& row, int& added)
@@ -182,15 +185,16 @@ PrescriptionMerge::Presence PrescriptionMerge::presence(qint64 idp, const Prescr
             return *found;
         }
     }
-    const Presence made{m_nextIdpreg++, row.source == 1 ? 7 : 6};
-    m_insertPresence.bind({{QStringLiteral("IDPREG"), made.idpreg},
-                           {QStringLiteral("IDP"), idp},
-                           {QStringLiteral("IDREG"), made.idreg},
+    m_insertPresence.bind({{QStringLiteral("IDP"), idp},
+                           {QStringLiteral("IDREG"), row.source == 1 ? 7 : 6},
                            {QStringLiteral("LTYPE"), row.source},
                            {QStringLiteral("DATE_B"), row.firstDate},
                            {QStringLiteral("MKB"), textOrNull(row.diagnosis)},
                            {QStringLiteral("USERID"), m_state.userName}});
-    m_insertPresence.execute();
+    const Presence made{cardwriting::executeInsert(m_database, m_insertPresence, QStringLiteral("IDPREG"),
+                                                   QStringLiteral("WREG_PEOPLEREG"), m_nextIdpreg),
+                        row.source == 1 ? 7 : 6};
+    m_nextIdpreg = made.idpreg + 1;
     m_presences.emplace(key, made);
     log([&] { return QStringLiteral("Добавлено присутствие по диагнозу ") + row.diagnosis + QStringLiteral(" для ") + personText(row); });
     ++added;
@@ -211,8 +215,7 @@ std::optional<PrescriptionMerge::Presence> PrescriptionMerge::findPresence(qint6
 void PrescriptionMerge::addScheme(qint64 idp, const Presence& presence, const PrescribedRow& row)
 {
     const db::Numeric packs = row.packs.rescaled(2);
-    m_insertScheme.bind({{QStringLiteral("IDL"), m_nextIdl++},
-                         {QStringLiteral("IDP"), idp},
+    m_insertScheme.bind({{QStringLiteral("IDP"), idp},
                          {QStringLiteral("IDLS"), row.medicine},
                          {QStringLiteral("IDREG"), presence.idreg},
                          {QStringLiteral("IDPREG"), presence.idpreg},
@@ -222,9 +225,8 @@ void PrescriptionMerge::addScheme(qint64 idp, const Presence& presence, const Pr
                          {QStringLiteral("KOLHALFYEAR"), QVariant::fromValue(packs)},
                          {QStringLiteral("KOLLSNEW"), QVariant::fromValue(packs)},
                          {QStringLiteral("USERID"), m_state.userName}});
-    m_insertScheme.execute();
-    if (!row.mnn.isEmpty())
-        m_mnns[idp].insert(row.mnn);
+    m_nextIdl = cardwriting::executeInsert(m_database, m_insertScheme, QStringLiteral("IDL"), QStringLiteral("WREG_LS"), m_nextIdl) + 1;
+    m_medicines[idp].insert(schemeMedicineKey(row.mnn, row.medicine));
     log([&] {
         return QStringLiteral("Добавлена схема лечения ") + row.medicineName.left(50) + QStringLiteral("... для ") + personText(row);
     });

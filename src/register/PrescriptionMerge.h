@@ -44,11 +44,13 @@ struct PrescribedRow {
 };
 
 // Merges prescribed rows into the register of one institution: the person (found by insurance
-// number, or by names and birth date when the row has none), the presence of the diagnosis and
-// the scheme of the medicine, adding what is missing; every addition is told to the log at once,
-// and every person added or added to gets one journal line when the merge finishes. New keys are one more than the table's
-// largest, read once when the merge starts and counted on from there: reading the maximum again
-// for every row would scan the table every time.
+// number, or by names and birth date when the row's number identifies nobody), the presence of
+// the diagnosis and the scheme of the medicine (by its international name, or by the medicine
+// itself when it has none), adding what is missing; every addition is told to the log at once,
+// and every person added or added to gets one journal line when the merge finishes. New keys are
+// one more than the table's largest, read once when the merge starts and counted on from there:
+// reading the maximum again for every row would scan the table every time. A key another
+// writer took meanwhile is read afresh and the row inserted under the next free one.
 // A patient has several rows (one per medicine and diagnosis): what the register says of a
 // person, of the person's international names and of a presence is asked once and then kept
 // for the rest of the merge, together with what the merge itself adds. Nobody else writes these
@@ -77,7 +79,7 @@ private:
     qint64 person(const PrescribedRow& row, int& added);
     std::optional<FoundPerson> findPerson(const PrescribedRow& row);
     void updateFoundPerson(FoundPerson& found, const PrescribedRow& row);
-    bool hasSchemeOfSameMnn(qint64 idp, const PrescribedRow& row);
+    bool hasSchemeOfSameMedicine(qint64 idp, const PrescribedRow& row);
     Presence presence(qint64 idp, const PrescribedRow& row, int& added);
     void addScheme(qint64 idp, const Presence& presence, const PrescribedRow& row);
     std::optional<Presence> findPresence(qint64 idp, int source, const QString& ds);
@@ -98,7 +100,7 @@ private:
     db::Statement m_insertScheme;
     db::Statement m_insertJournal;
     QHash<QString, FoundPerson> m_persons;       // by insurance number, or names and birth date
-    QHash<qint64, QSet<QString>> m_mnns;         // the international names of a person's schemes
+    QHash<qint64, QSet<QString>> m_medicines;    // a person's schemes: international names, or medicines without one
     std::map<PresenceKey, Presence> m_presences;
     QSet<qint64> m_newPersons;                   // added by this merge: no presences to look for
     qint64 m_nextIdp;

@@ -154,7 +154,7 @@ void PresenceCard::refuseClosingWithActualSchemes(const PresenceRecord& record) 
         throw core::AppError(QStringLiteral("У пациента есть актуальные схемы лечения по данному регистру!"));
 }
 
-void PresenceCard::write(const PresenceRecord& record, bool isNew)
+void PresenceCard::write(PresenceRecord& record, bool isNew)
 {
     db::Statement statement(m_database, isNew
         ? QStringLiteral("insert into WREG_PEOPLEREG (IDP, LTYPE, DATE_E, DATE_B, MKB, IDREG, SPRAV_VK, DSYEAR, FAMDOCTOR, "
@@ -183,10 +183,14 @@ void PresenceCard::write(const PresenceRecord& record, bool isNew)
                     {QStringLiteral("PLACEOFRESIDENCE"), record.atResidence ? QStringLiteral("+") : QStringLiteral("-")},
                     {QStringLiteral("USERID"), m_state.userName}, {QStringLiteral("DATE_EDIT"), dateOrNull(record.commissionDate)},
                     {QStringLiteral("IDPREG"), record.idpreg}});
-    if (isNew)
+    if (isNew) {
         statement.bind({{QStringLiteral("IDP"), record.idp}, {QStringLiteral("LTYPE"), record.ltype},
                         {QStringLiteral("IDREG"), record.idreg}});
-    statement.execute();
+        record.idpreg =
+            executeInsert(m_database, statement, QStringLiteral("IDPREG"), QStringLiteral("WREG_PEOPLEREG"), record.idpreg);
+    } else {
+        statement.execute();
+    }
     if (!isNew && statement.rowsAffected() == 0)
         throw core::AppError(QStringLiteral("Запись о регистре не найдена: возможно, она изменена другим пользователем."));
     core::JournalEntry entry;

@@ -41,7 +41,7 @@ private:
     void refuseDuplicate(const PresenceRecord& record) const;
     void checkRequiredFields(const PresenceRecord& record) const;
     void refuseClosingWithActualSchemes(const PresenceRecord& record) const;
-    void write(const PresenceRecord& record, bool isNew);
+    void write(PresenceRecord& record, bool isNew);
 
     db::Database& m_database;
     const core::RunState& m_state;

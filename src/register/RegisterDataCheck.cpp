@@ -30,6 +30,22 @@ QString namesOf(const QString& person)
         .arg(person, twoDigits(QStringLiteral("day"), date), twoDigits(QStringLiteral("month"), date), date);
 }
 
+// Whether the insurance number in `column` identifies a person: written "999-999-999 99" with the
+// check number of its first nine digits, and not the blank number. Any other text in the column
+// names nobody, and persons sharing it are no duplicates by it. The digits are read only once the
+// form is known, so a text is never cast.
+QString identitySnils(const QString& column)
+{
+    QStringList weighted;
+    const int positions[] = {1, 2, 3, 5, 6, 7, 9, 10, 11};
+    int weight = 9;
+    for (const int position : positions)
+        weighted << QStringLiteral("%1*cast(substring(%2 from %3 for 1) as integer)").arg(weight--).arg(column).arg(position);
+    return QStringLiteral("(case when %1 similar to '[0-9]{3}\\-[0-9]{3}\\-[0-9]{3} [0-9]{2}' escape '\\' and %1<>'000-000-000 00' "
+                          "then iif(mod(mod(%2, 101), 100)=cast(substring(%1 from 13 for 2) as integer), 1, 0) else 0 end)=1")
+        .arg(column, weighted.join(u'+'));
+}
+
 // One union member: the seven columns in their order and types, then the rest of the select.
 QString member(const QString& rc, const QString& idp, const QString& ltype, const QString& mkb, const QString& dop,
                const QString& comment, const QString& fio, const QString& rest)
@@ -99,12 +115,14 @@ QStringList members()
                                     "A.DATE_REQ=V.DATE_REQ and A.DATE_VER=V.DATE_VER and A.DEL<>'+')")),
         member(QStringLiteral("count(*)"), QStringLiteral("max(P.IDP)"), QStringLiteral("0"), QStringLiteral("''"),
                QStringLiteral("P.SS"), QStringLiteral("Дубль записи пациента: по СНИЛС"), QStringLiteral("max(") + fio + u')',
-               QStringLiteral("from WREG_PEOPLE P where ") + kPerson
-                   + QStringLiteral(" and coalesce(trim(P.SS),'')<>'' and P.SS<>'000-000-000 00' group by P.SS having count(*)>1")),
+               QStringLiteral("from WREG_PEOPLE P where ") + kPerson + QStringLiteral(" and ") + identitySnils(QStringLiteral("P.SS"))
+                   + QStringLiteral(" group by P.SS having count(*)>1")),
         member(QStringLiteral("count(*)"), QStringLiteral("max(P.IDP)"), QStringLiteral("0"), QStringLiteral("''"),
                QStringLiteral("''"), QStringLiteral("Дубль записи пациента: по ФИО, ДР"), QStringLiteral("max(") + fio + u')',
-               QStringLiteral("from WREG_PEOPLE P where ") + kPerson
-                   + QStringLiteral(" group by upper(P.FAM), upper(P.IM), upper(coalesce(P.OT,'')), P.DR having count(*)>1")),
+               // The same person registered by two institutions is a duplicate too: the whole
+               // database is searched.
+               QStringLiteral("from WREG_PEOPLE P where P.DEL<>'+' group by upper(P.FAM), upper(P.IM), "
+                              "upper(coalesce(P.OT,'')), P.DR having count(*)>1")),
         member(QStringLiteral("1"), QStringLiteral("P.IDP"), QStringLiteral("P.LTYPE"), QStringLiteral("''"), QStringLiteral("P.SS"),
                QStringLiteral("Запись пациента: отсутствует в фед. регистре по СНИЛС"), fio,
                QStringLiteral("from WREG_PEOPLE P where ") + kPerson + QStringLiteral(" and P.LTYPE=1 and ") + anyCurrentRecord

@@ -376,10 +376,13 @@ void SchemeCard::write(SchemeRecord& record, bool isNew)
                     {QStringLiteral("REASONCREATE"), record.createReason},
                     {QStringLiteral("REASONCLOSE"), record.closeReason ? QVariant(*record.closeReason) : QVariant()},
                     {QStringLiteral("IDL"), record.idl}});
-    if (isNew)
+    if (isNew) {
         statement.bind({{QStringLiteral("IDP"), record.idp}, {QStringLiteral("EDIZM"), record.unit},
                         {QStringLiteral("YEARNEW"), record.yearNew}});
-    statement.execute();
+        record.idl = executeInsert(m_database, statement, QStringLiteral("IDL"), QStringLiteral("WREG_LS"), record.idl);
+    } else {
+        statement.execute();
+    }
     if (!isNew && statement.rowsAffected() == 0)
         throw core::AppError(QStringLiteral("Схема лечения не найдена: возможно, её запись изменена другим пользователем."));
     core::JournalEntry entry;

@@ -14,6 +14,8 @@
 #include "support/RegisterSeed.h"
 #include "support/TestDatabase.h"
 
+#include "SnilsIdentityCases.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -48,13 +50,24 @@ protected:
         m_state.institutionId = QStringLiteral("L1");
     }
 
-    void prescribe(int id, const QDate& date, int packs, int medicine = 100, const char* diagnosis = "E11.9", int ltype = 2)
+    void prescribe(int id, const QDate& date, int packs, int medicine = 100, const char* diagnosis = "E11.9", int ltype = 2,
+                   int patient = 5)
     {
         exec(m_db.database(),
              QStringLiteral("insert into RECEPT (ID, PEOPLEID, PEOPLEOGRN, PEOPLENODE, REQID, C_OGRN, PCOD, C_KATL, DS, LTYPE, DATE_VR, KV_ALL) "
-                            "values (:ID, 5, '1', 1, :REQ, '1', 'V1', '201', :DS, :LT, :D, :KV)"),
-             {{QStringLiteral("ID"), id}, {QStringLiteral("REQ"), medicine}, {QStringLiteral("DS"), QString::fromUtf8(diagnosis)},
-              {QStringLiteral("LT"), ltype}, {QStringLiteral("D"), date}, {QStringLiteral("KV"), packs}});
+                            "values (:ID, :P, '1', 1, :REQ, '1', 'V1', '201', :DS, :LT, :D, :KV)"),
+             {{QStringLiteral("ID"), id}, {QStringLiteral("P"), patient}, {QStringLiteral("REQ"), medicine},
+              {QStringLiteral("DS"), QString::fromUtf8(diagnosis)}, {QStringLiteral("LT"), ltype}, {QStringLiteral("D"), date},
+              {QStringLiteral("KV"), packs}});
+        m_db.database().transaction().commitRetaining();
+    }
+
+    // A second patient of the monitoring program, another woman with the insurance number given.
+    void addPatient(int id, const QString& snils)
+    {
+        exec(m_db.database(), QStringLiteral("insert into PEOPLE (ID, C_OGRN, NODEID, FAM, IM, OT, DR, W, ADRES, SS) values "
+                                             "(:ID, '1', 1, 'Петрова', 'Мария', 'Ивановна', '1962-07-08', 'Ж', 'ул. Мира, 9', :SS)"),
+             {{QStringLiteral("ID"), id}, {QStringLiteral("SS"), snils}});
         m_db.database().transaction().commitRetaining();
     }
 
@@ -165,13 +178,14 @@ TEST_F(MonitoringLoadFixture, ExistingRecordsAreUsedAndALineOfTheSameMnnIsNotAdd
     m_db.database().transaction().commitRetaining();
     prescribe(1, QDate(2025, 1, 10), 3, 100, "E11.9", 1);  // same international name as the closed line 90
     prescribe(2, QDate(2025, 1, 11), 2, 101, "I10", 1);    // federal: any presence in register 7
-    prescribe(3, QDate(2025, 1, 12), 2, 101, "E11.9", 2);  // regional: the presence of E11
+    exec(m_db.database(), QStringLiteral("insert into SP_REQ (ID, NAME, C_MNN) values (103, 'Инсулин детемир', null)"));
+    prescribe(3, QDate(2025, 1, 12), 2, 103, "E11.9", 2);  // regional: the presence of E11
     MonitoringLoad load(m_db.database(), m_state);
     EXPECT_EQ(load.run(winter()), 2);
     EXPECT_EQ(count("WREG_PEOPLEREG"), 2);
     EXPECT_EQ(value(QStringLiteral("select list(IDPREG||':'||IDLS, ',') from (select IDPREG, IDLS from WREG_LS where IDL<>90 "
                                    "order by IDPREG)")),
-              QStringLiteral("70:101,71:101"));
+              QStringLiteral("70:101,71:103"));
 }
 
 TEST_F(MonitoringLoadFixture, SourceDoctorAndDiseaseGroupNarrowThePrescriptions)
@@ -236,6 +250,107 @@ TEST_F(MonitoringLoadFixture, ThePersonFinderComparesNamesUpperCasedWithinTheIns
     EXPECT_FALSE(lookup.bySnils(kSnils, QStringLiteral("L2")));
     EXPECT_FALSE(lookup.bySnils(QStringLiteral("000-000-000 00"), QStringLiteral("L1")));
 }
+
+// Medicines without an international name stand for themselves: a load repeated over the same
+// prescriptions adds no second scheme of one, and two such medicines are two schemes.
+TEST_F(MonitoringLoadFixture, LoadsRepeatedGiveOneSchemePerMedicineWithoutAnInternationalName)
+{
+    exec(m_db.database(), QStringLiteral("insert into SP_REQ (ID, NAME, C_MNN) values (103, 'Инсулин детемир', null)"));
+    prescribe(1, QDate(2025, 1, 10), 3, 101);
+    prescribe(2, QDate(2025, 1, 12), 2, 103);
+    MonitoringLoad load(m_db.database(), m_state);
+    EXPECT_EQ(load.run(winter()), 4);
+    load.save();
+    for (int repeat = 0; repeat < 2; ++repeat) {
+        EXPECT_EQ(load.run(winter()), 0) << repeat;
+        load.save();
+    }
+    EXPECT_EQ(value(QStringLiteral("select list(IDLS, ',') from (select IDLS from WREG_LS order by IDLS)")), QStringLiteral("101,103"));
+}
+
+TEST_F(MonitoringLoadFixture, AStopLeavesNothingAndNothingIsSavedWhileTheLoadRuns)
+{
+    addPatient(6, registerseed::snilsFor(12));
+    prescribe(1, QDate(2025, 1, 10), 3);
+    prescribe(2, QDate(2025, 1, 11), 2, 100, "E11.9", 2, 6);
+    MonitoringLoad load(m_db.database(), m_state);
+    beneficiaries::MonitoringLoadProgress progress;
+    bool saveRefused = false;
+    progress.advanced = [&](int done) {
+        EXPECT_TRUE(load.isRunning());
+        try {
+            load.save();
+        } catch (const core::AppError&) {
+            saveRefused = true;
+        }
+        if (done == 1)
+            load.discard();  // "Отмена" while the load runs stops it
+    };
+    EXPECT_EQ(load.run(winter(), progress), 0);
+    EXPECT_TRUE(saveRefused);
+    EXPECT_TRUE(load.wasStopped());
+    EXPECT_FALSE(load.isRunning());
+    m_db.database().transaction().commitRetaining();  // whatever is committed next takes none of it
+    for (const char* table : {"WREG_PEOPLE", "WREG_PEOPLEREG", "WREG_LS", "JOURNAL"})
+        EXPECT_EQ(count(table), 0) << table;
+    // The next load runs whole.
+    EXPECT_EQ(load.run(winter()), 6);
+    EXPECT_FALSE(load.wasStopped());
+}
+
+// Another workstation appends a person, a presence and a scheme under the very keys the load
+// counts on, and commits them while the load runs: the load takes the next free keys and its
+// journal names only its own persons.
+TEST_F(MonitoringLoadFixture, RowsAppendedMeanwhileByAnotherWriterDoNotStopTheLoad)
+{
+    addPatient(6, registerseed::snilsFor(12));
+    prescribe(1, QDate(2025, 1, 10), 3);
+    prescribe(2, QDate(2025, 1, 11), 2, 100, "E11.9", 2, 6);
+    std::unique_ptr<db::Database> other = m_db.openSecondConnection();
+    beneficiaries::MonitoringLoadProgress progress;
+    bool appended = false;
+    progress.logged = [&](const QString&) {
+        if (appended)
+            return;
+        appended = true;  // the load's first person has key 1; its presence and scheme come next
+        exec(*other, QStringLiteral("insert into WREG_PEOPLE (IDP, FAM, IM, LPU_ID, LTYPE, USERID) values (2, 'ДРУГОВ', 'ОЛЕГ', 'L1', 2, 'u9')"));
+        exec(*other, QStringLiteral("insert into WREG_PEOPLEREG (IDPREG, IDP, IDREG, LTYPE, DATE_B, MKB, USERID) "
+                                    "values (1, 2, 6, 2, '2024-01-01', 'J45', 'u9')"));
+        exec(*other, QStringLiteral("insert into WREG_LS (IDL, IDP, IDLS, IDREG, IDPREG, LTYPE, TOPICAL, USERID) "
+                                    "values (1, 2, 101, 6, 1, 2, '-', 'u9')"));
+        other->transaction().commit();
+    };
+    MonitoringLoad load(m_db.database(), m_state);
+    EXPECT_EQ(load.run(winter(), progress), 6);
+    load.save();
+    EXPECT_EQ(value(QStringLiteral("select list(IDP, ',') from (select IDP from WREG_PEOPLE order by IDP)")), QStringLiteral("1,2,3"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from WREG_PEOPLEREG where USERID='u1'")), 2);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from WREG_LS where USERID='u1'")), 2);
+    EXPECT_EQ(value(QStringLiteral("select list(OBJID, ',') from (select OBJID from JOURNAL where USERID='u1' order by OBJID)")),
+              QStringLiteral("1,3"));
+}
+
+// Patients sharing a text in the insurance-number column are one person only when it is a valid
+// number; otherwise they are told apart by names and birth date.
+class MonitoringSnilsTest : public MonitoringLoadFixture, public ::testing::WithParamInterface<snilscases::SnilsCase> {};
+
+TEST_P(MonitoringSnilsTest, PatientsSharingTheNumberAreOnePersonOnlyWhenItIsValid)
+{
+    const QString snils = QString::fromUtf8(GetParam().snils);
+    EXPECT_EQ(beneficiaries::PersonLookup::isIdentitySnils(snils), GetParam().identity);
+    exec(m_db.database(), QStringLiteral("update PEOPLE set SS=:SS"), {{QStringLiteral("SS"), snils}});
+    addPatient(6, snils);
+    prescribe(1, QDate(2025, 1, 10), 3);
+    prescribe(2, QDate(2025, 1, 11), 2, 101, "I10", 2, 6);
+    MonitoringLoad load(m_db.database(), m_state);
+    load.run(winter());
+    load.save();
+    EXPECT_EQ(count("WREG_PEOPLE"), GetParam().identity ? 1 : 2);
+    // A second load finds each of them again.
+    EXPECT_EQ(load.run(winter()), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MonitoringSnilsTest, snilscases::values(), testsupport::CaseName{});
 
 struct MonthsCase {
     const char* name;

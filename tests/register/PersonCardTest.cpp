@@ -107,6 +107,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, DocumentsTest, ::testing::Values(
     DocumentCase{"SnilsSum100NeedsZeros", "050-234-316 00", "________________", "____", "__", "______", {}, ""},
     DocumentCase{"SnilsSum100WithCheck100", "050-234-316 10", "________________", "____", "__", "______", {}, kBadSnils},
     DocumentCase{"ValidPolicy", "___-___-___ __", "7700000000000008", "____", "__", "______", {}, ""},
+    // An empty masked SNILS edit reads back as its separators alone: no SNILS, not a wrong one.
+    DocumentCase{"EmptyMaskedSnilsWithPolicy", "-- ", "7700000000000008", "____", "__", "______", {}, ""},
+    DocumentCase{"BlankMaskedSnilsWithPolicy", "   -   -    ", "7700000000000008", "____", "__", "______", {}, ""},
+    DocumentCase{"EmptyMaskedSnilsWithCertificate", "-- ", "", "IV__", "АБ", "123456", QDate(2015, 4, 1), ""},
+    DocumentCase{"EmptyMaskedSnilsAlone", "-- ", "", "____", "__", "______", {}, kNoDocument},
     DocumentCase{"WrongPolicyCheckDigit", "___-___-___ __", "7700000000000007", "____", "__", "______", {}, kBadPolicy},
     DocumentCase{"CertificateTwoRomanCharacters", "___-___-___ __", "________________", "II__", "АБ", "123456",
                  QDate(2015, 4, 1), ""},

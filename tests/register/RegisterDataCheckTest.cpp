@@ -1,11 +1,15 @@
 // The register data check against a fixture with one case of each kind of error: exactly one row
-// per kind with its count and what it concerns, duplicates by names only within the
-// institution, the allowed list taken as one list, and an empty federal register.
+// per kind with its count and what it concerns, duplicates by names across the whole database,
+// duplicates by insurance number only for valid numbers, the allowed list taken as one list, and
+// an empty federal register.
 
 #include "register/RegisterDataCheck.h"
+#include "support/CaseName.h"
 #include "support/QStringPrinter.h"
 #include "support/RegisterSeed.h"
 #include "support/TestDatabase.h"
+
+#include "SnilsIdentityCases.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +65,7 @@ protected:
         scheme(2, 6, 101, 6, 2, "2025-01-01");
         person(7, "ЖУКОВ", 2, "L1", 70);    // 7: one insurance number twice
         person(8, "ЗАЙЦЕВ", 2, "L1", 70);
-        person(9, "ИЛЬИН", 2);              // 8: the same names and birth date twice here, once elsewhere
+        person(9, "ИЛЬИН", 2);              // 8: the same names and birth date twice here, once elsewhere:
         person(10, "ИЛЬИН", 2);
         person(11, "ИЛЬИН", 2, "L2");
         person(12, "КИРИЛЛОВ", 1);          // 9: federal, missing from the federal register
@@ -170,7 +174,7 @@ TEST_F(RegisterDataCheckFixture, OneCaseOfEachKindGivesOneRowOfEachKind)
         {QStringLiteral("Схема лечения: отсутствует регистр"), {1, 2, QStringLiteral("ЛС Метформин табл."), names("ДМИТРИЕВ")}},
         {QStringLiteral("Схема лечения: отсутствует в допустимых ЛС потребности"), {1, 2, QStringLiteral("ЛС Инсулин"), names("ЕГОРОВ")}},
         {QStringLiteral("Дубль записи пациента: по СНИЛС"), {2, 0, registerseed::snilsFor(70), names("ЗАЙЦЕВ")}},
-        {QStringLiteral("Дубль записи пациента: по ФИО, ДР"), {2, 0, QString(), names("ИЛЬИН")}},
+        {QStringLiteral("Дубль записи пациента: по ФИО, ДР"), {3, 0, QString(), names("ИЛЬИН")}},
         {QStringLiteral("Запись пациента: отсутствует в фед. регистре по СНИЛС"), {1, 1, registerseed::snilsFor(12), names("КИРИЛЛОВ")}},
         {QStringLiteral("Запись категории: есть действующие категории, не соответствующие льготе пациента"),
          {1, 1, registerseed::snilsFor(13), names("ЛЕОНОВ")}},
@@ -183,6 +187,51 @@ TEST_F(RegisterDataCheckFixture, OneCaseOfEachKindGivesOneRowOfEachKind)
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
         EXPECT_EQ(found.value(it.key()), it.value()) << it.key().toStdString();
 }
+
+// One person here and one registered by another institution are duplicates too.
+TEST_F(RegisterDataCheckFixture, DuplicatesByNamesAreFoundAcrossInstitutions)
+{
+    person(40, "ЯКОВЛЕВ", 2);
+    person(41, "ЯКОВЛЕВ", 2, "L2");
+    int found = 0;
+    const db::Dataset rows = RegisterDataCheck::run(db(), QStringLiteral("L1"));
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        if (rows.value(row, QStringLiteral("COMMENT")).toString() == QStringLiteral("Дубль записи пациента: по ФИО, ДР")
+            && rows.value(row, QStringLiteral("FIO")).toString() == names("ЯКОВЛЕВ")) {
+            EXPECT_EQ(rows.value(row, QStringLiteral("RC")).toInt(), 2);
+            ++found;
+        }
+    }
+    EXPECT_EQ(found, 1);
+}
+
+// Two persons of the institution sharing a text in the insurance-number column are duplicates by
+// it only when it is a valid number.
+class DuplicateSnilsTest : public RegisterDataCheckFixture, public ::testing::WithParamInterface<snilscases::SnilsCase> {};
+
+TEST_P(DuplicateSnilsTest, SharedNumberIsADuplicateOnlyWhenValid)
+{
+    const QString snils = QString::fromUtf8(GetParam().snils);
+    for (const auto& [idp, surname] : {std::pair{40, "ЯКОВЛЕВ"}, std::pair{41, "ЮРЬЕВ"}}) {
+        person(idp, surname, 2);
+        exec(db(), QStringLiteral("update WREG_PEOPLE set SS=:SS where IDP=:IDP"),
+             {{QStringLiteral("SS"), snils}, {QStringLiteral("IDP"), idp}});
+    }
+    QStringList reported;
+    const db::Dataset rows = RegisterDataCheck::run(db(), QStringLiteral("L1"));
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        if (rows.value(row, QStringLiteral("COMMENT")).toString() == QStringLiteral("Дубль записи пациента: по СНИЛС"))
+            reported << rows.value(row, QStringLiteral("DOP")).toString();
+    }
+    reported.sort();
+    QStringList expected{registerseed::snilsFor(70)};
+    if (GetParam().identity)
+        expected << snils;
+    expected.sort();
+    EXPECT_EQ(reported, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DuplicateSnilsTest, snilscases::values(), testsupport::CaseName{});
 
 TEST_F(RegisterDataCheckFixture, AnEmptyFederalRegisterMissesEveryFederalPersonWithACurrentRecord)
 {

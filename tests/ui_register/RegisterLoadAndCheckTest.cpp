@@ -21,6 +21,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -36,6 +37,8 @@ private slots:
     void cleanup();
     void savedLoadAppearsInTheRegisterWindow();
     void cancelledLoadLeavesNothing();
+    void loadStoppedOrClosedMidwayLeavesNothing_data();
+    void loadStoppedOrClosedMidwayLeavesNothing();
     void demoLoadAddsPersonsTheWindowShows();
     void dataCheckListsAndPrintsItsRows();
 
@@ -122,6 +125,67 @@ void RegisterLoadAndCheckTest::cancelledLoadLeavesNothing()
     dialog.cancelButton->click();
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QCOMPARE(count("WREG_PEOPLE"), persons);
+    QCOMPARE(count("WREG_LS"), schemes);
+}
+
+void RegisterLoadAndCheckTest::loadStoppedOrClosedMidwayLeavesNothing_data()
+{
+    QTest::addColumn<bool>("close");
+    QTest::newRow("Прервать загрузку") << false;
+    QTest::newRow("closing the dialog") << true;
+}
+
+// Enough prescription rows for the window's events to run during the load (one row per
+// diagnosis): the stop or the closing arrives between rows, as a user's click does.
+void RegisterLoadAndCheckTest::loadStoppedOrClosedMidwayLeavesNothing()
+{
+    QFETCH(bool, close);
+    db::Database& database = m_login->module().database();
+    for (int id = 10; id < 130; ++id)
+        registerseed::exec(database,
+                           QStringLiteral("insert into RECEPT (ID, PEOPLEID, PEOPLEOGRN, PEOPLENODE, REQID, C_OGRN, PCOD, C_KATL, DS, "
+                                          "LTYPE, DATE_VR, KV_ALL) values (:ID, 1, '1', 1, 100, '1', 'V1', '010', :DS, 2, '2025-01-20', 1)"),
+                           {{QStringLiteral("ID"), id}, {QStringLiteral("DS"), QStringLiteral("J%1.1").arg(id)}});
+    database.transaction().commitRetaining();
+    const int persons = count("WREG_PEOPLE");
+    const int presences = count("WREG_PEOPLEREG");
+    const int schemes = count("WREG_LS");
+    ui::MonitoringLoadDialog dialog(m_login->module());
+    dialog.show();
+    dialog.fromEdit->setDate(QDate(2025, 1, 1));
+    dialog.toEdit->setDate(QDate(2025, 3, 10));
+    QVERIFY(!dialog.stopButton->isVisible());
+    bool saveEnabled = true;
+    bool cancelEnabled = true;
+    bool stopOffered = false;
+    bool asked = false;
+    connect(dialog.progressBar, &QProgressBar::valueChanged, this, [&](int done) {
+        if (done != 1)
+            return;
+        saveEnabled = dialog.saveButton->isEnabled();
+        cancelEnabled = dialog.cancelButton->isEnabled();
+        stopOffered = dialog.stopButton->isVisible() && dialog.stopButton->isEnabled();
+        // Delivered by the load's own pause for the window's events, as a click is.
+        QTimer::singleShot(0, &dialog, [&] {
+            asked = true;
+            if (close)
+                dialog.reject();
+            else
+                QTest::mouseClick(dialog.stopButton, Qt::LeftButton);
+        });
+    });
+    QCOMPARE(dialog.load(), 0);
+    QVERIFY(asked);
+    QVERIFY(!saveEnabled);
+    QVERIFY(!cancelEnabled);
+    QVERIFY(stopOffered);
+    QCOMPARE(dialog.statusLabel->text(), QStringLiteral("Загрузка прервана: загруженные записи не сохранены."));
+    QCOMPARE(dialog.isVisible(), !close);
+    QCOMPARE(dialog.saveButton->isEnabled(), true);
+    QVERIFY(!dialog.stopButton->isVisible());
+    database.transaction().commitRetaining();  // the next save anywhere takes none of it
+    QCOMPARE(count("WREG_PEOPLE"), persons);
+    QCOMPARE(count("WREG_PEOPLEREG"), presences);
     QCOMPARE(count("WREG_LS"), schemes);
 }
 

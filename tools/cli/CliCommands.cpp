@@ -11,6 +11,7 @@ QVector<CliCommand> cliCommands()
     commands += registerUploadCommands();
     commands += reportCommands();
     commands += oldRegisterImportCommands();
+    commands += monitoringLoadCommands();
     return commands;
 }
 

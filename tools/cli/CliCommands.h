@@ -45,5 +45,7 @@ QVector<CliCommand> registerUploadCommands();
 QVector<CliCommand> reportCommands();
 // The import of the older register program's database: import-old-register.
 QVector<CliCommand> oldRegisterImportCommands();
+// The register's load from the monitoring program's prescriptions: load-monitoring.
+QVector<CliCommand> monitoringLoadCommands();
 
 }  // namespace cli

@@ -48,6 +48,9 @@ MonitoringLoadDialog::MonitoringLoadDialog(core::DataModule& module, QWidget* pa
     diagnosisList = new KeyedComboBox(this);
     doctorList = new KeyedComboBox(this);
     loadButton = new QPushButton(QStringLiteral("Загрузить"), this);
+    stopButton = new QPushButton(QStringLiteral("Прервать загрузку"), this);
+    stopButton->setToolTip(QStringLiteral("Остановить загрузку; загруженные записи не сохраняются"));
+    stopButton->hide();
     progressBar = new QProgressBar(this);
     progressBar->setFormat(QStringLiteral("%v из %m"));
     progressBar->hide();
@@ -72,6 +75,7 @@ MonitoringLoadDialog::MonitoringLoadDialog(core::DataModule& module, QWidget* pa
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addWidget(loadButton);
+    layout->addWidget(stopButton);
     layout->addWidget(progressBar);
     layout->addWidget(new QLabel(QStringLiteral("Загруженные записи:"), this));
     layout->addWidget(journal, 1);
@@ -79,6 +83,7 @@ MonitoringLoadDialog::MonitoringLoadDialog(core::DataModule& module, QWidget* pa
     layout->addWidget(statusLabel);
 
     connect(loadButton, &QPushButton::clicked, this, [this] { load(); });
+    connect(stopButton, &QPushButton::clicked, this, &MonitoringLoadDialog::stop);
     connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
     connect(cancelButton, &QPushButton::clicked, this, &MonitoringLoadDialog::reject);
     fillLists();
@@ -120,12 +125,15 @@ beneficiaries::MonitoringLoadFilter MonitoringLoadDialog::currentFilter() const
 int MonitoringLoadDialog::load()
 {
     WaitCursor busy;
-    loadButton->setEnabled(false);
+    m_stopAsked = false;
+    showRunning(true);
     journal->clear();
     statusLabel->setText(QStringLiteral("Идёт поиск рецептов..."));
     QCoreApplication::processEvents();
     beneficiaries::MonitoringLoadProgress progress;
     progress.started = [this](int total) {
+        if (m_stopAsked)  // asked while the prescriptions were searched for
+            m_load.requestStop();
         progressBar->setRange(0, total);
         progressBar->setValue(0);
         progressBar->show();
@@ -145,21 +153,55 @@ int MonitoringLoadDialog::load()
         m_module.errorHandler().handle(error);
     }
     progressBar->hide();
-    loadButton->setEnabled(true);
-    if (added > 0)
+    showRunning(false);
+    if (m_stopAsked) {
+        // Whenever the stop came, nothing of this load, nor of an earlier unsaved one, stays.
+        m_load.discard();
+        added = 0;
+        status = QStringLiteral("Загрузка прервана: загруженные записи не сохранены.");
+    } else if (added > 0) {
         status += QStringLiteral("Добавлено записей: ") + QString::number(added);
+    }
     statusLabel->setText(status);
+    if (m_closeAfterLoad)
+        QDialog::reject();
     return added;
+}
+
+// A running load's rows are written between the window's events: nothing may save or close
+// around it, only a stop.
+void MonitoringLoadDialog::showRunning(bool running)
+{
+    m_loading = running;
+    loadButton->setEnabled(!running);
+    saveButton->setEnabled(!running);
+    cancelButton->setEnabled(!running);
+    stopButton->setVisible(running);
+    stopButton->setEnabled(running);
 }
 
 void MonitoringLoadDialog::save()
 {
+    if (m_loading)
+        return;
     m_load.save();
     accept();
 }
 
+void MonitoringLoadDialog::stop()
+{
+    m_stopAsked = true;
+    m_load.requestStop();
+}
+
 void MonitoringLoadDialog::reject()
 {
+    if (m_loading) {
+        // The load drops its rows when it sees the stop; the dialog closes after it.
+        m_closeAfterLoad = true;
+        stop();
+        return;
+    }
     m_load.discard();
     QDialog::reject();
 }

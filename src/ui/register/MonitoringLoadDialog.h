@@ -21,7 +21,9 @@ class KeyedComboBox;
 
 // "Загрузка данных из "Quendal"": the register's load from the monitoring program's
 // prescriptions for a period, source, doctor and disease group. What "Загрузить" adds stays
-// unsaved until "Сохранить изменения"; "Отмена" (or closing the dialog) drops it.
+// unsaved until "Сохранить изменения"; "Отмена" (or closing the dialog) drops it. While a load
+// runs only "Прервать загрузку" is offered: a stop drops what the load added, and closing the
+// dialog meanwhile stops the load first.
 class MonitoringLoadDialog : public QDialog {
     Q_OBJECT
 
@@ -42,6 +44,7 @@ public:
     KeyedComboBox* diagnosisList;
     KeyedComboBox* doctorList;
     QPushButton* loadButton;
+    QPushButton* stopButton;
     QProgressBar* progressBar;
     QPlainTextEdit* journal;
     QPushButton* saveButton;
@@ -53,9 +56,15 @@ public:
 private:
     void fillLists();
     void save();
+    void showRunning(bool running);
+    // "Прервать загрузку": the running load stops after its current row and drops its rows.
+    void stop();
 
     core::DataModule& m_module;
     beneficiaries::MonitoringLoad m_load;
+    bool m_loading = false;
+    bool m_stopAsked = false;
+    bool m_closeAfterLoad = false;
 };
 
 }  // namespace ui
