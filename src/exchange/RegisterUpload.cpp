@@ -170,9 +170,8 @@ void RegisterUpload::sendBatch(const RegisterUploadTable& table, db::Statement& 
     showStatus(QStringLiteral("Отправка данных, Часть %1").arg(part.number));
 
     const QByteArray archive = zipped(m_payload.take());
-    const QString response = m_transport.post(soapAction(QStringLiteral("SendWREG")),
-                                              buildSendWregEnvelope(m_institution, m_password, archive));
-    const std::optional<QString> refusal = sendWregRefusal(response);
+    const std::optional<QString> refusal = sendWregRefusal(
+        m_transport.postUtf8(soapAction(QStringLiteral("SendWREG")), buildSendWregEnvelope(m_institution, m_password, archive)));
     part.accepted = !refusal;
     part.outcome = refusal.value_or(kAccepted);
 

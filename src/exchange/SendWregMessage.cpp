@@ -3,6 +3,8 @@
 #include "exchange/ServiceResponse.h"
 #include "exchange/SoapEnvelope.h"
 
+#include <utility>
+
 namespace exchange {
 namespace {
 
@@ -22,7 +24,12 @@ QString buildSendWregEnvelope(const QString& institution, const QString& passwor
 
 std::optional<QString> sendWregRefusal(const QString& response)
 {
-    const ServiceResponse parsed(response);
+    return sendWregRefusal(response.toUtf8());
+}
+
+std::optional<QString> sendWregRefusal(QByteArray utf8Response)
+{
+    const ServiceResponse parsed(std::move(utf8Response));
     const pugi::xml_node body = parsed.responseBody();
     const pugi::xml_node answer = findChildNode(body, QStringLiteral("SendWREGResponse"));
     if (!answer)

@@ -15,5 +15,7 @@ QString buildSendWregEnvelope(const QString& institution, const QString& passwor
 // text the run reports for the part — the service's refusal, or the structure error naming the
 // element that is missing. A SOAP fault, or an answer that is not XML, raises core::AppError.
 std::optional<QString> sendWregRefusal(const QString& response);
+// The same for the answer as the transport gives it (UTF-8), read in place without a copy.
+std::optional<QString> sendWregRefusal(QByteArray utf8Response);
 
 }  // namespace exchange
