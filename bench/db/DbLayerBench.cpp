@@ -6,6 +6,7 @@
 #include "db/Script.h"
 #include "db/Statement.h"
 #include "support/RatioReporter.h"
+#include "db/EngineShutdown.h"
 
 #include <firebird/Interface.h>
 
@@ -33,7 +34,8 @@ struct BenchDatabase {
         db::Database database;
         database.connect(params);
         db::runScript(database, QStringLiteral(
-            "create table BENCH (ID integer not null primary key, NAME varchar(50), KO numeric(18,2), D date);"));
+            "create table BENCH (ID integer not null primary key, NAME varchar(50), KO numeric(18,2), D date);"
+            "create table BENCH_READ (ID integer not null primary key, NAME varchar(50), KO numeric(18,2), D date);"));
         database.disconnect();
     }
 };
@@ -56,13 +58,22 @@ void emptyTable()
     database.disconnect();
 }
 
+void insertOurs(const QString& table = QStringLiteral("BENCH"));
+
+// The rows both sides fetch, in a table of their own written once before anything is timed: the
+// benchmarks run in random turns, and a fetch must not depend on an insert having run first.
+void fillReadTable()
+{
+    insertOurs(QStringLiteral("BENCH_READ"));
+}
+
 // ---- our layer --------------------------------------------------------------------------
 
-void insertOurs()
+void insertOurs(const QString& table)
 {
     db::Database database;
     database.connect(benchDatabase().params);
-    db::Statement insert(database, QStringLiteral("insert into BENCH (ID, NAME, KO, D) values (:ID, :NAME, :KO, :D)"));
+    db::Statement insert(database, QStringLiteral("insert into %1 (ID, NAME, KO, D) values (:ID, :NAME, :KO, :D)").arg(table));
     const QDate day(2027, 1, 1);
     for (int i = 0; i < kRows; ++i) {
         insert.setInt(QStringLiteral("ID"), i)
@@ -78,7 +89,7 @@ std::size_t fetchOurs()
 {
     db::Database database;
     database.connect(benchDatabase().params);
-    db::Statement select(database, QStringLiteral("select ID, NAME, KO, D from BENCH"));
+    db::Statement select(database, QStringLiteral("select ID, NAME, KO, D from BENCH_READ"));
     const db::Dataset data = select.open();
     return static_cast<std::size_t>(data.rowCount());
 }
@@ -155,7 +166,7 @@ std::size_t fetchBare()
     ThrowStatusWrapper status(master->getStatus());
     IAttachment* attachment = bareAttach(status);
     ITransaction* transaction = attachment->startTransaction(&status, 0, nullptr);
-    IStatement* statement = attachment->prepare(&status, transaction, 0, "select ID, NAME, KO, D from BENCH", 3,
+    IStatement* statement = attachment->prepare(&status, transaction, 0, "select ID, NAME, KO, D from BENCH_READ", 3,
                                                 IStatement::PREPARE_PREFETCH_METADATA);
     IMessageMetadata* meta = statement->getOutputMetadata(&status);
     std::vector<unsigned char> buffer(meta->getMessageLength(&status));
@@ -231,7 +242,9 @@ BENCHMARK(Fetch_OurLayer)->Unit(benchmark::kMillisecond)->Iterations(5)->UseReal
 
 int main(int argc, char** argv)
 {
+    const db::EngineShutdown engineShutdown;  // destroyed last: the engine ends before the statics
     db::registerNumericType();
+    fillReadTable();
     return bench::runWithRatios(argc, argv,
                                 {{"Insert_OurLayer", "Insert_BareLoop"}, {"Fetch_OurLayer", "Fetch_BareLoop"}});
 }

@@ -16,6 +16,7 @@
 #include "register/MonitoringLoad.h"
 #include "support/RatioReporter.h"
 #include "support/TestDatabase.h"
+#include "db/EngineShutdown.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -177,6 +178,7 @@ BENCHMARK(BM_MonitoringLoad)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
+    const db::EngineShutdown engineShutdown;  // destroyed last: the engine ends before the statics
     QCoreApplication application(argc, argv);
     db::registerNumericType();
     database();  // make and fill the database before anything is timed

@@ -20,6 +20,7 @@
 #include "register/OldRegisterSource.h"
 #include "support/RatioReporter.h"
 #include "support/TestDatabase.h"
+#include "db/EngineShutdown.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -290,6 +291,7 @@ BENCHMARK(BM_BareInsertsAndOneJoin)->Unit(benchmark::kMillisecond)->Iterations(1
 
 int main(int argc, char** argv)
 {
+    const db::EngineShutdown engineShutdown;  // destroyed last: the engine ends before the statics
     QCoreApplication application(argc, argv);
     db::registerNumericType();
     sourceParams();  // make the older database before anything is timed

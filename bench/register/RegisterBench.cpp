@@ -20,6 +20,7 @@
 #include "ui/register/RegisterFilterPanel.h"
 #include "ui/register/RegisterWindow.h"
 #include "ui/widgets/KeyedComboBox.h"
+#include "db/EngineShutdown.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -119,6 +120,7 @@ BENCHMARK(BM_WindowDetails)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 int main(int argc, char** argv)
 {
+    const db::EngineShutdown engineShutdown;  // destroyed last: the engine ends before the statics
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);

@@ -14,6 +14,7 @@
 #include "register/SummaryReport.h"
 #include "support/DemoDatabase.h"
 #include "support/RatioReporter.h"
+#include "db/EngineShutdown.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -112,6 +113,7 @@ BENCHMARK(BM_ComparativeDemand)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
+    const db::EngineShutdown engineShutdown;  // destroyed last: the engine ends before the statics
     QCoreApplication application(argc, argv);
     db::registerNumericType();
     scope();  // open the database and choose the scope before anything is timed

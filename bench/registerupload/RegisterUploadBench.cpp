@@ -27,6 +27,7 @@
 #include "support/DepartmentService.h"
 #include "support/RatioReporter.h"
 #include "support/ScriptedPrompts.h"
+#include "db/EngineShutdown.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -208,6 +209,7 @@ BENCHMARK(BM_RegisterUpload)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
+    const db::EngineShutdown engineShutdown;  // destroyed last: the engine ends before the statics
     QCoreApplication application(argc, argv);
     db::registerNumericType();
     setup();  // the stand-in and the database before anything is timed

@@ -19,6 +19,7 @@
 #include "ui/requests/RequestsWindow.h"
 #include "ui/widgets/DataGrid.h"
 #include "ui/widgets/GridItemModel.h"
+#include "db/EngineShutdown.h"
 
 #include <QApplication>
 #include <QImage>
@@ -156,6 +157,7 @@ BENCHMARK(BM_WindowListAndLines)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
+    const db::EngineShutdown engineShutdown;  // destroyed last: the engine ends before the statics
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);

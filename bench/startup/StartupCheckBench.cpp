@@ -15,6 +15,7 @@
 #include "support/LoggedInModule.h"
 #include "support/RatioReporter.h"
 #include "ui/requests/RequestsWindow.h"
+#include "db/EngineShutdown.h"
 
 #include <QApplication>
 #include <QDate>
@@ -86,6 +87,7 @@ BENCHMARK(BM_LoginToRequestsWindow)->Unit(benchmark::kMillisecond)->Iterations(3
 
 int main(int argc, char** argv)
 {
+    const db::EngineShutdown engineShutdown;  // destroyed last: the engine ends before the statics
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);

@@ -14,6 +14,7 @@
 #include "ui/exchange/DepartmentExchangeBinding.h"
 #include "ui/register/RegisterWindow.h"
 #include "ui/requests/RequestsWindow.h"
+#include "db/EngineShutdown.h"
 
 #include <QLocale>
 #include <QTextStream>
@@ -110,6 +111,7 @@ int runRequestsWindow(core::DataModule& module, ui::QtStartupDialogs& dialogs)
 
 int main(int argc, char** argv)
 {
+    const db::EngineShutdown engineShutdown;  // destroyed last: the engine ends before the statics
     // The workstation's formats are the Russian ones whatever the environment says.
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     endOnTerminationSignals();

@@ -59,15 +59,15 @@ void AllowedListUpdate::update(const QString& ltype)
 {
     SoapParameters parameters = m_credentials;
     parameters.append({QStringLiteral("LType"), ltype});
-    const ServiceCall call(m_transport, QStringLiteral("GetReqList"), parameters);
-    const QVector<pugi::xml_node> records = childElements(call.result());
+    ServiceCall call(m_transport, QStringLiteral("GetReqList"), parameters, ServiceCall::Reading::RecordsInBatches);
+    ResultRecords records = call.records();
 
     db::Statement insert(m_database, QStringLiteral(
         "insert into REQLIST(DATE_REQ, REQID, LTYPE, DATE_VER, CENA) values(:DATE_REQ,:REQID,:LTYPE,:DATE_VER,:CENA)"));
     QVector<Version> versions;
     QSet<QString> seen;
     int written = 0;
-    for (const pugi::xml_node& record : records) {
+    for (pugi::xml_node record = records.next(); record; record = records.next()) {
         requireRecordName(record, QStringLiteral("ReqList"),
                           QStringLiteral("Не найден элемент GetReqListResponse\\GetReqListResult\\ReqList"));
         const QString dateReq = requiredText(record, QStringLiteral("DATE_REQ"), QStringLiteral("Не найден ReqList\\DATE_REQ"));

@@ -4,6 +4,7 @@
 #include "exchange/ResponseRepertoire.h"
 #include "exchange/ServiceAddress.h"
 #include "exchange/TransportFailureText.h"
+#include "exchange/TransportPreparation.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -82,16 +83,22 @@ size_t collectBody(char* data, size_t size, size_t count, void* user)
 }
 
 // An announced length within the limit is reserved at once: the body then never moves while it
-// grows, and a large answer never needs room for two copies of itself.
-void reserveAnnouncedLength(Reply& reply, const QByteArray& line)
+// grows, and a large answer never needs room for two copies of itself. An announced length
+// beyond the limit ends the call before a byte of the body is taken.
+bool acceptAnnouncedLength(Reply& reply, const QByteArray& line)
 {
     static constexpr QByteArrayView kName = "content-length:";
     if (line.size() <= kName.size() || QByteArrayView(line).first(kName.size()).compare(kName, Qt::CaseInsensitive) != 0)
-        return;
+        return true;
     bool ok = false;
     const qint64 length = line.mid(kName.size()).trimmed().toLongLong(&ok);
-    if (ok && length > reply.body.capacity() && length <= reply.limit)
+    if (ok && length > reply.limit) {
+        reply.tooLarge = true;
+        return false;
+    }
+    if (ok && length > reply.body.capacity())
         reply.body.reserve(static_cast<qsizetype>(length));
+    return true;
 }
 
 // Keeps the last status line: after a redirect or "100 Continue" the final one counts.
@@ -101,8 +108,8 @@ size_t collectHeader(char* data, size_t size, size_t count, void* user)
     const QByteArray line(data, static_cast<qsizetype>(size * count));
     if (line.startsWith("HTTP/"))
         reply->statusLine = line.trimmed();
-    else
-        reserveAnnouncedLength(*reply, line);
+    else if (!acceptAnnouncedLength(*reply, line))
+        return 0;  // ends the transfer
     return size * count;
 }
 
@@ -198,9 +205,7 @@ QByteArray HttpTransport::postUtf8(const QString& soapAction, const QString& env
     if (activity.timedOut)
         code = CURLE_OPERATION_TIMEDOUT;
     if (reply.tooLarge)
-        throw core::AppError(QStringLiteral("Ответ веб-сервиса превышает %1 МБ - URL:%2 - SOAPAction:%3")
-                                 .arg(m_settings.maxResponseBytes / (1024 * 1024))
-                                 .arg(shownUrl, soapAction));
+        throw core::AppError(answerTooLargeText(m_settings.maxResponseBytes, kServiceAnswerMaxMbKey, callDetail.mid(3)));
     if (code != CURLE_OK)
         throw core::AppError(networkFailureText(code, QString::fromUtf8(curl_easy_strerror(code)) + callDetail));
     long status = 0;

@@ -14,7 +14,7 @@ struct TransportSettings {
     QString proxyUser;
     QString proxyPassword;
     int timeoutMs = 120000;                          // connecting, and then any silence while sending or receiving
-    qint64 maxResponseBytes = 512LL * 1024 * 1024;  // a larger answer is refused, not swallowed
+    qint64 maxResponseBytes = 256LL * 1024 * 1024;  // a larger answer is refused, not swallowed
     // The whole call, however busy: a service that trickles a byte now and then never trips the
     // silence time-out, and must not keep the program waiting without end.
     qint64 callDeadlineMs = 10LL * 60 * 1000;

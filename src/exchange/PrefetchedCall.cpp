@@ -25,7 +25,7 @@ PrefetchedCall::PrefetchedCall(const TransportSettings& settings, const QString&
             if (m_abandoned.load())
                 throw Abandoned{};
         });
-        return std::make_unique<ServiceCall>(transport, method, parameters);
+        return std::make_unique<ServiceCall>(transport, method, parameters, ServiceCall::Reading::RecordsInBatches);
     });
 }
 

@@ -15,7 +15,8 @@ class ServiceCall;
 // One call of the service started ahead on a worker thread with a transport of its own, so that
 // the service prepares and sends a large answer while the caller writes the tables before it.
 // The answer (or the call's failure) is taken later, in the step that needs it. Dropping a call
-// that was not taken aborts it at once and waits for the worker.
+// that was not taken aborts it at once and waits for the worker. The answer's records are read
+// in batches (ServiceCall::records).
 class PrefetchedCall {
 public:
     PrefetchedCall(const TransportSettings& settings, const QString& method, const SoapParameters& parameters);

@@ -57,14 +57,15 @@ std::unique_ptr<ServiceCall> ReferenceLoader::call(const ReferenceTable& table)
         const std::unique_ptr<PrefetchedCall> prefetched = std::move(m_prefetched);
         return prefetched->take(m_progress);
     }
-    return std::make_unique<ServiceCall>(m_transport, table.method, m_credentials);
+    return std::make_unique<ServiceCall>(m_transport, table.method, m_credentials, ServiceCall::Reading::RecordsInBatches);
 }
 
 int ReferenceLoader::load(const ReferenceTable& table)
 {
     const std::unique_ptr<ServiceCall> answer = call(table);
-    const QVector<pugi::xml_node> records = childElements(answer->result(table.missingResponse, table.missingResult));
-    if (records.isEmpty() && !table.emptyAnswer.isEmpty())
+    ResultRecords records = answer->records(table.missingResponse, table.missingResult);
+    pugi::xml_node record = records.next();
+    if (!record && !table.emptyAnswer.isEmpty())
         throw core::AppError(table.emptyAnswer);
 
     StoredReferenceRows stored(m_database, table);
@@ -72,7 +73,7 @@ int ReferenceLoader::load(const ReferenceTable& table)
     db::Statement insert(m_database, table.insert);
     QVector<QVariant> values(table.fields.size());
     int written = 0;
-    for (const pugi::xml_node& record : records) {
+    for (; record; record = records.next()) {
         requireRecordName(record, table.record, table.missingRecord);
         for (qsizetype i = 0; i < table.fields.size(); ++i)
             values[i] = fieldValue(record, table.fields[i]);

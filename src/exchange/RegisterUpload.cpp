@@ -190,9 +190,8 @@ void RegisterUpload::sendBatch(const RegisterUploadTable& table, db::Statement& 
     SendWregAnswer answer;
     try {
         const QByteArray archive = zipped(m_payload.take());
-        const QString response = m_transport.post(soapAction(QStringLiteral("SendWREG")),
-                                                  buildSendWregEnvelope(m_institution, m_password, archive));
-        answer = readSendWregAnswer(response);
+        answer = readSendWregAnswer(m_transport.postUtf8(soapAction(QStringLiteral("SendWREG")),
+                                                         buildSendWregEnvelope(m_institution, m_password, archive)));
     } catch (const PackingStopped&) {
         m_rows.clear();
         m_report.cancelled = true;

@@ -4,6 +4,8 @@
 #include "exchange/ServiceResponse.h"
 #include "exchange/SoapEnvelope.h"
 
+#include <utility>
+
 namespace exchange {
 namespace {
 
@@ -65,7 +67,12 @@ QString buildSendReqEnvelope(const SendReqMessage& message)
 
 std::optional<QString> sendReqRefusal(const QString& response)
 {
-    const ServiceResponse parsed(response);
+    return sendReqRefusal(response.toUtf8());
+}
+
+std::optional<QString> sendReqRefusal(QByteArray utf8Response)
+{
+    const ServiceResponse parsed(std::move(utf8Response));
     const pugi::xml_node body = parsed.responseBody();
     const pugi::xml_node answer = findChildNode(body, QStringLiteral("SendReqResponse"));
     if (!answer)

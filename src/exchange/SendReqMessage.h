@@ -42,5 +42,7 @@ QString buildSendReqEnvelope(const SendReqMessage& message);
 // Reads the service's answer to SendReq: nothing on "OK", else the text of the refusal.
 // A missing SendReqResponse or SendReqResult raises the structure error.
 std::optional<QString> sendReqRefusal(const QString& response);
+// The same for the answer as the transport gives it (UTF-8), read in place without a copy.
+std::optional<QString> sendReqRefusal(QByteArray utf8Response);
 
 }  // namespace exchange

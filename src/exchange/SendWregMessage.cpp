@@ -3,6 +3,8 @@
 #include "exchange/ServiceResponse.h"
 #include "exchange/SoapEnvelope.h"
 
+#include <utility>
+
 namespace exchange {
 namespace {
 
@@ -22,8 +24,13 @@ QString buildSendWregEnvelope(const QString& institution, const QString& passwor
 
 SendWregAnswer readSendWregAnswer(const QString& response)
 {
+    return readSendWregAnswer(response.toUtf8());
+}
+
+SendWregAnswer readSendWregAnswer(QByteArray utf8Response)
+{
     using Kind = SendWregAnswer::Kind;
-    const ServiceResponse parsed(response);
+    const ServiceResponse parsed(std::move(utf8Response));
     const pugi::xml_node body = parsed.responseBody();
     const pugi::xml_node answer = findChildNode(body, QStringLiteral("SendWREGResponse"));
     if (!answer)

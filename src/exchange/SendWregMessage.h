@@ -25,5 +25,7 @@ struct SendWregAnswer {
 // Reads the service's answer to SendWREG. A SOAP fault, or an answer that is not XML, raises
 // core::AppError.
 SendWregAnswer readSendWregAnswer(const QString& response);
+// The same for the answer as the transport gives it (UTF-8), read in place without a copy.
+SendWregAnswer readSendWregAnswer(QByteArray utf8Response);
 
 }  // namespace exchange

@@ -4,9 +4,22 @@
 
 namespace exchange {
 
-ServiceCall::ServiceCall(HttpTransport& transport, const QString& method, const SoapParameters& parameters)
+namespace {
+
+ServiceResponse answerOf(HttpTransport& transport, const QString& method, const SoapParameters& parameters,
+                         ServiceCall::Reading reading)
+{
+    QByteArray answer = transport.postUtf8(soapAction(method), buildEnvelope(method, parameters));
+    if (reading == ServiceCall::Reading::RecordsInBatches)
+        return ServiceResponse(std::move(answer), method);
+    return ServiceResponse(std::move(answer));
+}
+
+}  // namespace
+
+ServiceCall::ServiceCall(HttpTransport& transport, const QString& method, const SoapParameters& parameters, Reading reading)
     : m_method(method),
-      m_response(transport.postUtf8(soapAction(method), buildEnvelope(method, parameters))),
+      m_response(answerOf(transport, method, parameters, reading)),
       m_body(m_response.responseBody())
 {
 }
@@ -22,6 +35,11 @@ pugi::xml_node ServiceCall::result(const QString& missingResponse, const QString
     if (!result)
         raiseStructureError(missingResult.isEmpty() ? QStringLiteral("Не найден элемент ") + resultName : missingResult);
     return result;
+}
+
+ResultRecords ServiceCall::records(const QString& missingResponse, const QString& missingResult)
+{
+    return m_response.records(result(missingResponse, missingResult));
 }
 
 SoapParameters credentials(const QString& lpu, const QString& password)

@@ -18,7 +18,12 @@ class HttpTransport;
 // transport and the answer parsed; a SOAP fault in it is raised at once.
 class ServiceCall {
 public:
-    ServiceCall(HttpTransport& transport, const QString& method, const SoapParameters& parameters);
+    // How the answer's result is read: parsed with the whole document, or, for the long lists of
+    // records, a batch of records at a time through records().
+    enum class Reading { Whole, RecordsInBatches };
+
+    ServiceCall(HttpTransport& transport, const QString& method, const SoapParameters& parameters,
+                Reading reading = Reading::Whole);
     ServiceCall(const ServiceCall&) = delete;
     ServiceCall& operator=(const ServiceCall&) = delete;
 
@@ -27,6 +32,11 @@ public:
     // Body > method + "Response" > method + "Result". A missing step raises the structure error
     // with the given text; without texts, "Не найден элемент " and the element's name.
     pugi::xml_node result(const QString& missingResponse = {}, const QString& missingResult = {}) const;
+
+    // The records of the result (found as result() finds it, with its errors), one by one. With
+    // Reading::RecordsInBatches the result's children are not in the document that result()
+    // gives; they come only from here. Read once.
+    ResultRecords records(const QString& missingResponse = {}, const QString& missingResult = {});
 
 private:
     QString m_method;

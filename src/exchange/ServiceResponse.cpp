@@ -1,11 +1,13 @@
 #include "exchange/ServiceResponse.h"
 
 #include "core/AppError.h"
+#include "exchange/MarkupScanner.h"
 
 #include <QTime>
 
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace exchange {
 namespace {
@@ -71,10 +73,59 @@ ServiceResponse::ServiceResponse(const QString& text) : ServiceResponse(text.toU
 
 ServiceResponse::ServiceResponse(QByteArray utf8) : m_text(std::move(utf8))
 {
-    const pugi::xml_parse_result result = m_document.load_buffer_inplace(
-        m_text.data(), static_cast<size_t>(m_text.size()), pugi::parse_default, pugi::encoding_utf8);
+    parse(m_text.data(), m_text.size());
+}
+
+ServiceResponse::ServiceResponse(QByteArray utf8, const QString& recordsOfMethod) : m_text(std::move(utf8))
+{
+    if (!parseWithoutResultContent(recordsOfMethod))
+        parse(m_text.data(), m_text.size());
+}
+
+void ServiceResponse::parse(char* begin, qsizetype size)
+{
+    const pugi::xml_parse_result result =
+        m_document.load_buffer_inplace(begin, static_cast<size_t>(size), pugi::parse_default, pugi::encoding_utf8);
     if (!result)
         throw core::AppError(QStringLiteral("Неправильная структура ответа от сервиса!\r\n%1").arg(QString::fromUtf8(result.description())));
+}
+
+// The outline (everything but the result's content) is a copy of a few hundred bytes; the
+// content stays where it is, to be parsed in place by the records. An answer whose result is
+// the smaller part (whatever else it carries) is cheaper parsed whole, without the copy.
+bool ServiceResponse::parseWithoutResultContent(const QString& method)
+{
+    const char* const begin = m_text.constData();
+    const MarkupScanner::Step root = MarkupScanner::documentElement(begin, begin + m_text.size());
+    if (!root.element)
+        return false;
+    MarkupScanner::Step step = MarkupScanner::child(*root.element, u"BODY");
+    for (const QString& name : {method + QStringLiteral("Response"), method + QStringLiteral("Result")}) {
+        if (!step.element)
+            return false;
+        step = MarkupScanner::child(*step.element, name.toUpper());
+    }
+    if (!step.element)
+        return false;
+    const qsizetype contentBegin = step.element->contentBegin - begin;
+    const qsizetype contentEnd = step.element->contentEnd - begin;
+    const qsizetype outlineSize = contentBegin + (m_text.size() - contentEnd);
+    if (contentEnd - contentBegin <= outlineSize)
+        return false;
+    m_outline.reserve(outlineSize);
+    m_outline.append(begin, contentBegin).append(begin + contentEnd, m_text.size() - contentEnd);
+    parse(m_outline.data(), m_outline.size());
+    m_recordsBegin = m_text.data() + contentBegin;
+    m_recordsEnd = m_text.data() + contentEnd;
+    return true;
+}
+
+ResultRecords ServiceResponse::records(const pugi::xml_node& result)
+{
+    if (!m_recordsBegin)
+        return ResultRecords(result);
+    char* const begin = std::exchange(m_recordsBegin, nullptr);
+    return ResultRecords(begin, m_recordsEnd);
 }
 
 pugi::xml_node ServiceResponse::responseBody() const

@@ -7,6 +7,8 @@
 
 #include <pugixml.hpp>
 
+#include "exchange/ResultRecords.h"
+
 namespace exchange {
 
 // One response of the service, parsed. pugixml reads no document type definitions, so no
@@ -18,6 +20,12 @@ public:
     // The answer as the transport gives it (UTF-8). The document is parsed in place in these
     // bytes, which the response keeps: a large answer is held once, not copied for the parser.
     explicit ServiceResponse(QByteArray utf8);
+    // The same, for an answer whose method's result holds records read one by one with
+    // records(): when the path Body > method + "Response" > method + "Result" is found by a scan
+    // of the bytes, the document is parsed without the result's content, which records() then
+    // parses a batch at a time. Otherwise (or when the scan cannot follow the text) the document
+    // is parsed whole, and judged, as by the constructor above.
+    ServiceResponse(QByteArray utf8, const QString& recordsOfMethod);
     ServiceResponse(const ServiceResponse&) = delete;
     ServiceResponse& operator=(const ServiceResponse&) = delete;
 
@@ -29,8 +37,20 @@ public:
     // Body > method + "Response" > method + "Result", with the structure errors of a missing step.
     pugi::xml_node methodResult(const QString& method) const;
 
+    // The records of the result element `result` (found through responseBody() and
+    // findChildNode on this response). Read once.
+    ResultRecords records(const pugi::xml_node& result);
+    // Whether records() will read the result's content by batches (before it is called).
+    bool readsRecordsInBatches() const { return m_recordsBegin != nullptr; }
+
 private:
+    void parse(char* begin, qsizetype size);
+    bool parseWithoutResultContent(const QString& method);
+
     QByteArray m_text;  // the parsed document's names and values point into it
+    QByteArray m_outline;  // the answer without the result's content, when that is read by batches
+    char* m_recordsBegin = nullptr;
+    char* m_recordsEnd = nullptr;
     pugi::xml_document m_document;
 };
 

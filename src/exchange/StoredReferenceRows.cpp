@@ -77,7 +77,10 @@ StoredReferenceRow* StoredReferenceRows::find(const QVariant& key)
 void StoredReferenceRows::inserted(const QVector<QVariant>& values)
 {
     StoredReferenceRow row;
-    row.values = values;
+    // Only the key: a first load brings every row of a large reference, and keeping their values
+    // too would cost more than the answer. A record of the same key later in the answer is then
+    // written as an update, which leaves what a comparison would have left.
+    row.values = {values.front()};
     row.live = true;
     row.sent = true;
     // The row exists now: a key in another form finds its stored form.

@@ -47,7 +47,8 @@ public:
 
     // The row of the key the server would match, or nullptr when the table has none.
     StoredReferenceRow* find(const QVariant& key);
-    // Records a row just inserted with these values (the key first), as live and sent.
+    // Records a row just inserted with these values (the key first), as live and sent; only its
+    // key is kept.
     void inserted(const QVector<QVariant>& values);
     // The stored keys of the rows the answer did not name and that are not marked deleted yet.
     QVector<QVariant> keysNotSent() const;

@@ -266,8 +266,8 @@ QVector<SendReqFile> SummaryUpload::attachments(const Summary& summary)
 void SummaryUpload::post(const SendReqMessage& message)
 {
     prepareTransport(m_transport, m_context.settings, kNoAddressForReferenceUpdate);
-    const QString response = m_transport.post(soapAction(QStringLiteral("SendReq")), buildSendReqEnvelope(message));
-    if (const std::optional<QString> refusal = sendReqRefusal(response))
+    if (const std::optional<QString> refusal =
+            sendReqRefusal(m_transport.postUtf8(soapAction(QStringLiteral("SendReq")), buildSendReqEnvelope(message))))
         throw core::AppError(QStringLiteral("Выгрузка заявки в Департамент отменена из-за ошибки:\r\n") + *refusal);
 }
 

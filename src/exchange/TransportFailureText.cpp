@@ -62,4 +62,15 @@ QString callDeadlineText(qint64 deadlineMs, const QString& detail)
     return QStringLiteral("Обращение к веб-сервису длилось дольше %1 и было прервано.").arg(limit) + u'\n' + detail;
 }
 
+QString answerTooLargeText(qint64 limitBytes, const QString& settingKey, const QString& detail)
+{
+    constexpr qint64 kMegabyte = 1024 * 1024;
+    const QString limit = limitBytes % kMegabyte == 0 ? QStringLiteral("%1 МБ").arg(limitBytes / kMegabyte)
+                                                      : QStringLiteral("%1 байт").arg(limitBytes);
+    return QStringLiteral("Ответ веб-сервиса больше допустимых %1 и не принят. Наибольший размер ответа задаёт "
+                          "параметр %2.")
+               .arg(limit, settingKey) +
+           u'\n' + detail;
+}
+
 }  // namespace exchange

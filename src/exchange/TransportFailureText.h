@@ -15,5 +15,7 @@ QString httpStatusText(long status, const QString& detail);
 
 // The call went on longer than the whole of it may take (`deadlineMs`).
 QString callDeadlineText(qint64 deadlineMs, const QString& detail);
+// The answer is larger than the setting `settingKey` allows (`limitBytes`).
+QString answerTooLargeText(qint64 limitBytes, const QString& settingKey, const QString& detail);
 
 }  // namespace exchange

@@ -4,6 +4,7 @@
 // before the first test that needs them.
 
 #include "support/TestDatabase.h"
+#include "db/EngineShutdown.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -43,6 +44,7 @@ void makeWithTheTool(const QString& admin, const QString& file)
 
 int main(int argc, char** argv)
 {
+    const db::EngineShutdown engineShutdown;  // destroyed last: the engine ends before the statics
     if (argc != 3) {
         std::cerr << "usage: make_test_databases FOLDER PARVENOX-ADMIN\n";
         return 2;

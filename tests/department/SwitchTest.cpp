@@ -6,6 +6,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <pugixml.hpp>
+
 #include "DepartmentFixture.h"
 
 namespace department_test {
@@ -63,6 +65,31 @@ TEST_F(Switches, DelayHoldsTheAnswer)
     ASSERT_EQ(left.exitCode, 0) << left.err;
     EXPECT_EQ(left.out, "");
     EXPECT_EQ(callAuthorized("GetSP_ReqGroup", {}).status, 200);
+}
+
+// The pad switch makes an answer as large as asked without changing what it says; the garbage
+// switch answers with bytes that are no XML at all.
+TEST_F(Switches, PadEnlargesTheAnswerAndGarbageIsNoXml)
+{
+    const std::string plain = callAuthorized("GetSP_ReqGroup", {}).body;
+    setSwitch({"--pad", "GetSP_ReqGroup=3000000", "--times", "1"});
+    const SoapReply padded = callAuthorized("GetSP_ReqGroup", {});
+    EXPECT_EQ(padded.status, 200);
+    EXPECT_GE(padded.body.size(), plain.size() + 3000000);
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(padded.body.c_str()));
+    const std::string::size_type response = padded.body.find("<GetSP_ReqGroupResponse");
+    ASSERT_NE(response, std::string::npos);
+    EXPECT_EQ(padded.body.substr(response), plain.substr(plain.find("<GetSP_ReqGroupResponse")));
+
+    setSwitch({"--garbage", "GetSP_ReqGroup=5000", "--times", "1"});
+    const SoapReply garbage = callAuthorized("GetSP_ReqGroup", {});
+    EXPECT_EQ(garbage.status, 200);
+    EXPECT_EQ(garbage.body.size(), 5000u);
+    EXPECT_FALSE(pugi::xml_document().load_string(garbage.body.c_str()));
+    EXPECT_EQ(callAuthorized("GetSP_ReqGroup", {}).body, plain);
+
+    EXPECT_NE(tool({"switch", "--pad", "GetSP_ReqGroup=0"}).exitCode, 0);
 }
 
 struct Damage {

@@ -172,6 +172,24 @@ TEST(TransportDeadline, TheSettingGivesTheDeadlineInMinutesAndTenByDefault)
     }
 }
 
+TEST(TransportAnswerSize, TheSettingGivesTheLargestAnswerInMegabytesAnd256ByDefault)
+{
+    constexpr qint64 kMegabyte = 1024 * 1024;
+    const struct {
+        const char* megabytes;  // nullptr: no such setting
+        qint64 expectedBytes;
+    } cases[] = {{nullptr, 256 * kMegabyte}, {"1", kMegabyte},          {"600", 600 * kMegabyte}, {"", 256 * kMegabyte},
+                 {"abc", 256 * kMegabyte}, {"0", 256 * kMegabyte},     {"-5", 256 * kMegabyte},  {"99999999999", 256 * kMegabyte}};
+    for (const auto& c : cases) {
+        core::SettingsList settings = addressSettings(QStringLiteral("http://dep.example/webservices"));
+        if (c.megabytes)
+            settings.append(kServiceAnswerMaxMbKey, QString::fromLatin1(c.megabytes));
+        HttpTransport transport;
+        prepareTransport(transport, settings, kNoServiceAddress);
+        EXPECT_EQ(transport.settings().maxResponseBytes, c.expectedBytes) << (c.megabytes ? c.megabytes : "(none)");
+    }
+}
+
 // A service that sends a byte every so often never trips the silence time-out; the deadline
 // still ends the call.
 TEST(TransportDeadline, ATricklingServiceIsCutOffAtTheDeadline)
@@ -217,7 +235,7 @@ QByteArray largeAnswer(qsizetype payloadBytes)
     return answer;
 }
 
-TEST(TransportMemory, ALargeAnswerCostsAtMostThreeTimesItsSize)
+TEST(TransportMemory, ALargeAnswerCostsAtMostTwiceItsSize)
 {
     constexpr qsizetype kPayload = 64 * 1024 * 1024;
     std::unique_ptr<testsupport::CannedHttpServer> server;
@@ -245,7 +263,7 @@ TEST(TransportMemory, ALargeAnswerCostsAtMostThreeTimesItsSize)
     EXPECT_EQ(found, kPayload);
     const double ratio = double(*after - *before) / double(answerSize);
     RecordProperty("peak_ratio", std::to_string(ratio));
-    EXPECT_LE(ratio, 3.0) << "peak grew by " << (*after - *before) / (1024 * 1024) << " MB for an answer of "
+    EXPECT_LE(ratio, 2.0) << "peak grew by " << (*after - *before) / (1024 * 1024) << " MB for an answer of "
                           << answerSize / (1024 * 1024) << " MB";
 }
 

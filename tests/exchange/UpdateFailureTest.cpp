@@ -2,6 +2,7 @@
 
 #include "exchange/HttpTransport.h"
 #include "exchange/SoapEnvelope.h"
+#include "exchange/TransportPreparation.h"
 #include "support/CaseName.h"
 
 #include <QElapsedTimer>
@@ -273,3 +274,73 @@ TEST_F(UpdateFailureTest, ARegisterRepairRunsBeforeTheExchange)
 }
 
 }  // namespace
+
+struct AnswerSizeCase {
+    const char* name;
+    const char* limitMb;  // the setting; nullptr: not set
+    const char* method;
+    const char* step;
+    const char* switchName;
+    int bytes;
+    bool refused;
+};
+
+void PrintTo(const AnswerSizeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class AnswerSizeTest : public UpdateFailureTest, public ::testing::WithParamInterface<AnswerSizeCase> {};
+
+// An answer larger than the setting allows is refused with a sentence that names the limit and
+// the setting, before its body is taken, and the references stay as they were; an answer within
+// the limit is read as usual, however much it carries besides its records.
+TEST_P(AnswerSizeTest, AnAnswerBeyondTheLimitIsRefusedAndChangesNothing)
+{
+    const AnswerSizeCase& c = GetParam();
+    if (c.limitMb)
+        setSetting(exchange::kServiceAnswerMaxMbKey, QString::fromLatin1(c.limitMb));
+    giveReferencesOtherNames();
+    const QStringList before = referenceState();
+
+    m_service.operate({QStringLiteral("switch"), QString::fromLatin1(c.switchName),
+                       QStringLiteral("%1=%2").arg(QString::fromLatin1(c.method)).arg(c.bytes)});
+    EXPECT_TRUE(update());
+    if (!c.refused) {
+        EXPECT_EQ(warnings(), QStringList());
+        EXPECT_NE(referenceState(), before);
+        return;
+    }
+    const QString refusal = QStringLiteral("Ответ веб-сервиса больше допустимых %1 МБ и не принят. Наибольший размер "
+                                           "ответа задаёт параметр ServiceAnswerMaxMB.\nURL:%2 - SOAPAction:%3/%4")
+                                .arg(QString::fromLatin1(c.limitMb), m_service.url(), exchange::kServiceNamespace,
+                                     QString::fromLatin1(c.method));
+    EXPECT_EQ(warnings(), QStringList{updateFailure(QString::fromUtf8(c.step), refusal)});
+    EXPECT_EQ(referenceState(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, AnswerSizeTest,
+    ::testing::Values(
+        AnswerSizeCase{"NamesBeyondOneMegabyte", "1", "GetSP_MNN", "Обновляем справочник МНН", "--pad", 2 << 20, true},
+        AnswerSizeCase{"MedicinesAskedAheadBeyondTwoMegabytes", "2", "GetSP_Req", "Обновляем справочник SP_REQ", "--pad",
+                       3 << 20, true},
+        AnswerSizeCase{"GarbageBeyondTheLimitIsNotEvenRead", "1", "GetSP_ReqGroup", "Обновляем справочник SP_ReqGroup",
+                       "--garbage", (1 << 20) + 1, true},
+        AnswerSizeCase{"PaddedWithinTheLimit", "1", "GetSP_MNN", "Обновляем справочник МНН", "--pad", 1 << 19, false}),
+    testsupport::CaseName());
+
+// Garbage within the limit is no XML: the step names what the reader found.
+TEST_F(UpdateFailureTest, GarbageWithinTheLimitIsAStructureError)
+{
+    giveReferencesOtherNames();
+    const QStringList before = referenceState();
+    m_service.operate({QStringLiteral("switch"), QStringLiteral("--garbage"), QStringLiteral("GetSP_ReqGroup=4000")});
+    EXPECT_TRUE(update());
+    const QStringList shown = warnings();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(updateFailure(QStringLiteral("Обновляем справочник SP_ReqGroup"),
+                                                  QStringLiteral("Неправильная структура ответа от сервиса!\r\n"))))
+        << shown[0].toStdString();
+    EXPECT_EQ(referenceState(), before);
+}

@@ -3,6 +3,7 @@
 #include "DemoSeeder.h"
 #include "PublishFile.h"
 #include "core/SchemaInstaller.h"
+#include "db/EngineShutdown.h"
 #include "db/Numeric.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <stdexcept>
 
@@ -18,6 +21,15 @@ namespace testsupport {
 namespace {
 
 using Kind = TestDatabase::Kind;
+
+// A test program that opens databases ends the engine after its last test, before the statics
+// go (see db::EngineShutdown). The widget tests' own mains do it when their application ends.
+class EngineShutdownAfterTests : public ::testing::Environment {
+public:
+    void TearDown() override { db::shutdownEngine(); }
+};
+[[maybe_unused]] const ::testing::Environment* const kEngineShutdownAfterTests =
+    ::testing::AddGlobalTestEnvironment(new EngineShutdownAfterTests);  // gtest owns it
 
 QString templateName(Kind kind)
 {

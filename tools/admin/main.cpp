@@ -17,6 +17,7 @@
 #include "db/Database.h"
 #include "db/DbError.h"
 #include "db/Numeric.h"
+#include "db/EngineShutdown.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -108,6 +109,7 @@ int run(const QStringList& args)
 
 int main(int argc, char** argv)
 {
+    const db::EngineShutdown engineShutdown;  // destroyed last: the engine ends before the statics
     QCoreApplication app(argc, argv);
     db::registerNumericType();
     QStringList args = app.arguments();

@@ -12,6 +12,7 @@
 
 #include "db/Numeric.h"
 #include "exchange/ErrorText.h"
+#include "db/EngineShutdown.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -74,6 +75,7 @@ int run(cli::StderrPrompts& prompts)
 
 int main(int argc, char** argv)
 {
+    const db::EngineShutdown engineShutdown;  // destroyed last: the engine ends before the statics
     // The workstation's formats are the Russian ones whatever the environment says.
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     QCoreApplication app(argc, argv);

@@ -10,7 +10,7 @@ namespace {
 
 const std::set<std::string> kValued = {"--db", "--port", "--namespace", "--lpu", "--ltype", "--date-req",
                                        "--date-ver", "--text", "--kind", "--ko", "--at", "--fault",
-                                       "--delay", "--bad-structure", "--refuse", "--refuse-part", "--clear", "--times",
+                                       "--delay", "--bad-structure", "--pad", "--garbage", "--refuse", "--refuse-part", "--clear", "--times",
                                        "--method"};
 const std::set<std::string> kFlags = {"--help", "-h", "--remove", "--clear-all"};
 

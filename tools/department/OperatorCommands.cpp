@@ -112,6 +112,7 @@ int OperatorCommands::run()
         return batches();
     // The switches may also be given without the command word.
     const bool switchOptions = line_.has("--fault") || line_.has("--delay") || line_.has("--bad-structure")
+                               || line_.has("--pad") || line_.has("--garbage")
                                || line_.has("--refuse") || line_.has("--refuse-part") || line_.has("--clear")
                                || line_.has("--clear-all");
     if (command == "switch" || (command.empty() && switchOptions))
@@ -211,6 +212,14 @@ void OperatorCommands::setSwitches(SwitchBoard& board)
         if (!SoapAnswer::isDamageKind(kind))
             throw DepartmentError("unknown bad-structure kind " + kind);
         board.set(method, "bad-structure", kind, times);
+    }
+    for (const char* option : {"--pad", "--garbage"}) {
+        for (const std::string& item : line_.values(option)) {
+            auto [method, bytes] = methodAndValue(item, true);
+            if (wholeNumber(bytes, option) < 1)
+                throw DepartmentError(std::string(option) + " takes METHOD=BYTES with BYTES from 1");
+            board.set(method, option + 2, bytes, times);
+        }
     }
     for (const std::string& item : line_.values("--refuse")) {
         auto [method, text] = methodAndValue(item, true);

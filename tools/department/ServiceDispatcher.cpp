@@ -73,6 +73,10 @@ ServiceDispatcher::Reply ServiceDispatcher::answer(SqliteDb& db, const SoapEnvel
     if (auto kind = switches.take(method->name, "bad-structure"))
         answer.damage(*kind);
     outcome = call.outcome;
+    if (auto bytes = switches.take(method->name, "garbage"))
+        return {200, SoapAnswer::garbage(std::stoll(*bytes)), kXml};
+    if (auto bytes = switches.take(method->name, "pad"))
+        return {200, answer.paddedText(std::stoll(*bytes)), kXml};
     return {200, answer.text(), kXml};
 }
 

@@ -1,5 +1,6 @@
 #include "SoapAnswer.h"
 
+#include <algorithm>
 #include <sstream>
 #include <vector>
 
@@ -98,6 +99,33 @@ void SoapAnswer::damage(const std::string& kind)
 std::string SoapAnswer::text() const
 {
     return serialize(document_);
+}
+
+std::string SoapAnswer::paddedText(long long bytes) const
+{
+    std::string text = serialize(document_);
+    const std::string bodyTag = "<soap:Body>";
+    const std::size_t at = text.find(bodyTag);
+    if (at == std::string::npos || bytes <= 0)
+        return text;
+    std::string padded;
+    padded.reserve(text.size() + static_cast<std::size_t>(bytes) + 32);
+    padded.append(text, 0, at + bodyTag.size());
+    padded.append("<Padding>");
+    padded.append(static_cast<std::size_t>(bytes), 'x');
+    padded.append("</Padding>");
+    padded.append(text, at + bodyTag.size(), std::string::npos);
+    return padded;
+}
+
+std::string SoapAnswer::garbage(long long bytes)
+{
+    static const std::string pattern = " not xml <<< &&& ]]> ÿþ ";
+    std::string text;
+    text.reserve(static_cast<std::size_t>(bytes));
+    while (text.size() < static_cast<std::size_t>(bytes))
+        text.append(pattern, 0, std::min(pattern.size(), static_cast<std::size_t>(bytes) - text.size()));
+    return text;
 }
 
 std::string SoapAnswer::fault(SoapFault::Code code, const std::string& text)

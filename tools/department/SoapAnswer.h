@@ -27,6 +27,12 @@ public:
     static bool isDamageKind(const std::string& kind);
 
     std::string text() const;
+    // The answer's text with an element of `bytes` filler characters placed in the Body before the
+    // method's response, which a reader that looks for the response by name passes over: an
+    // answer as large as the operator's pad switch asks.
+    std::string paddedText(long long bytes) const;
+    // `bytes` of text that is not XML at all, for the garbage switch.
+    static std::string garbage(long long bytes);
     static std::string fault(SoapFault::Code code, const std::string& text);
 
 private:

@@ -33,6 +33,7 @@ void printUsage()
                  "  calls   --db S [--method M]               the call log as JSON\n"
                  "  batches --db S [--lpu C]                  the register batches received, one a line\n"
                  "  switch  --db S [--fault M[=TEXT]] [--delay M=SECONDS] [--bad-structure M[=KIND]]\n"
+                 "          [--pad M=BYTES] [--garbage M=BYTES]\n"
                  "          [--refuse M=TEXT] [--refuse-part N[=TEXT]] [--times N] [--clear M] [--clear-all]\n"
                  "      KIND: no-body, no-response, no-result (default), bad-record, no-field:NAME\n"
                  "\n"
