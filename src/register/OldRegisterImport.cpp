@@ -222,6 +222,13 @@ QString OldRegisterPreview::text() const
         .arg(categoryRows);
 }
 
+QString oldRegisterNothingToLoadText(const QString& institutionOgrn)
+{
+    return QStringLiteral("В базе данных \"Tolvarin\" нет ни одного пациента учреждения с ОГРН %1 "
+                          "(таблицы TBLREGNARKOTPEOPLE и REGISTERSUBJECT): загружать нечего.")
+        .arg(institutionOgrn);
+}
+
 OldRegisterImport::OldRegisterImport(db::Database& database, const core::RunState& state)
     : m_database(database), m_state(state)
 {
@@ -245,9 +252,7 @@ OldRegisterCounts OldRegisterImport::run(const db::Database::Params& sourceParam
     tell(QStringLiteral("Идёт чтение базы данных \"Tolvarin\""));
     OldRegisterSource source(sourceParams, ogrn);
     if (source.count(Table::ReportRows) == 0 && source.count(Table::RegionalPersons) == 0)
-        throw core::AppError(QStringLiteral("В базе данных \"Tolvarin\" нет ни одного пациента учреждения с ОГРН %1 "
-                                            "(таблицы TBLREGNARKOTPEOPLE и REGISTERSUBJECT): загружать нечего.")
-                                 .arg(ogrn));
+        throw core::AppError(oldRegisterNothingToLoadText(ogrn));
     loadReferences();
 
     OldRegisterWriter writer(m_database, m_state.institutionId, m_state.userName);
@@ -284,7 +289,8 @@ OldRegisterPreview OldRegisterImport::preview(const db::Database::Params& source
     preview.schemes = registerCount("select count(*) from WREG_LS where IDP in (select IDP from WREG_PEOPLE where LPU_ID=:LPU)");
     preview.categories = registerCount(
         "select count(*) from WREG_PEOPLECATL where IDP in (select IDP from WREG_PEOPLE where LPU_ID=:LPU)");
-    OldRegisterSource source(sourceParams, institutionOgrn());
+    preview.institutionOgrn = institutionOgrn();
+    OldRegisterSource source(sourceParams, preview.institutionOgrn);
     preview.reportRows = source.count(Table::ReportRows);
     preview.schemeRows = source.count(Table::Schemes);
     preview.regionalPersons = source.count(Table::RegionalPersons);

@@ -42,9 +42,15 @@ struct OldRegisterCounts {
 struct OldRegisterPreview {
     qint64 persons = 0, presences = 0, schemes = 0, categories = 0;
     qint64 reportRows = 0, schemeRows = 0, regionalPersons = 0, categoryRows = 0;
+    QString institutionOgrn;
 
     QString text() const;
+    // The import refuses a source without a person of the institution; so does the preview.
+    bool hasPersons() const { return reportRows > 0 || regionalPersons > 0; }
 };
+
+// Why a source without a person of the institution is refused.
+QString oldRegisterNothingToLoadText(const QString& institutionOgrn);
 
 // The import of the older register program's database ("Загрузка из \"Tolvarin\""): the rows
 // of the user's institution replace that institution's register. In one step of the shared

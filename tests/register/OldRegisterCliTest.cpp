@@ -100,6 +100,19 @@ TEST_F(OldRegisterCliTest, WithoutYesOnlyTellsWhatWouldBeReplaced)
     EXPECT_EQ(persons(), before);
 }
 
+TEST_F(OldRegisterCliTest, WithoutYesASourceWithNobodyOfTheInstitutionIsRefusedAsTheImportWould)
+{
+    onSource(QStringLiteral("update TBLREGNARKOTPEOPLE set OGRNLPU=null"));
+    onSource(QStringLiteral("update REGISTERSUBJECT set OGRN_LPU=null"));
+    const qint64 before = persons();
+    const testsupport::CliRun preview = run({QStringLiteral("import-old-register")});
+
+    EXPECT_EQ(preview.exitCode, 1) << preview.errors.toStdString();
+    EXPECT_TRUE(preview.errors.contains(QStringLiteral("загружать нечего."))) << preview.errors.toStdString();
+    EXPECT_FALSE(preview.errors.contains(QStringLiteral("Загрузка заменит регистр учреждения")));
+    EXPECT_EQ(persons(), before);
+}
+
 TEST_F(OldRegisterCliTest, WithYesReplacesTheRegisterAndPrintsTheCounts)
 {
     const testsupport::CliRun done = run({QStringLiteral("import-old-register"), QStringLiteral("--yes")});

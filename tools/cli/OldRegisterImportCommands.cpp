@@ -48,7 +48,12 @@ int importOldRegister(CliSession& session, bool confirmed)
     beneficiaries::OldRegisterImport import(module.database(), state);
     StderrPrompts& prompts = session.prompts();
     if (!confirmed) {
-        prompts.note(import.preview(source).text());
+        const beneficiaries::OldRegisterPreview preview = import.preview(source);
+        if (!preview.hasPersons()) {
+            prompts.note(beneficiaries::oldRegisterNothingToLoadText(preview.institutionOgrn));
+            return kExitFailed;
+        }
+        prompts.note(preview.text());
         prompts.note(QStringLiteral("Регистр не изменён. Чтобы загрузить, повторите команду с --yes."));
         return kExitOk;
     }

@@ -90,7 +90,7 @@ QVector<CliCommand> registerUploadCommands()
             bool ok = false;
             const int size = batch->toInt(&ok);
             if (!ok || size < exchange::RegisterUploadOptions::kMinBatch || size > exchange::RegisterUploadOptions::kMaxBatch)
-                throw CliError(QStringLiteral("Количество записей в одной отправке должно быть от 1 до 10000: %1").arg(*batch));
+                throw CliError(QStringLiteral("Количество записей в одной отправке --batch должно быть от 1 до 10000: %1").arg(*batch));
             flags.batchSize = size;
         }
         flags.data = arguments.takeSwitch(QStringLiteral("--data"));

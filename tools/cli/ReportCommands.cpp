@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <limits>
 #include <numeric>
@@ -32,9 +33,11 @@ int identifier(const QString& option, const QString& text)
 {
     bool ok = false;
     const qint64 value = text.toLongLong(&ok);
-    if (!ok)
+    // Digits too many even for 64 bits are out of range too, not "not a number".
+    static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!ok && !digits.match(text).hasMatch())
         throw CliError(QStringLiteral("Значение %1 \"%2\" должно быть целым числом.").arg(option, text));
-    if (value < 0 || value > std::numeric_limits<qint32>::max())
+    if (!ok || value < 0 || value > std::numeric_limits<qint32>::max())
         throw CliError(QStringLiteral("Значение %1 \"%2\" должно быть от 0 до %3.")
                            .arg(option, text)
                            .arg(std::numeric_limits<qint32>::max()));
