@@ -1,54 +1,28 @@
 #include "exchange/ReferenceUpdateLock.h"
 
-#include "core/LockConflict.h"
-#include "db/DbError.h"
-#include "db/Statement.h"
-#include "db/Transaction.h"
-
 namespace exchange {
 
 ReferenceUpdateLock::ReferenceUpdateLock(const db::Database::Params& params, const QString& userName)
+    : m_lock(params, userName)
 {
-    m_connection.connect(params);
-    core::announceUserOnConnection(m_connection, userName);
 }
 
-ReferenceUpdateLock::~ReferenceUpdateLock()
-{
-    try {
-        m_connection.transaction().rollback();
-        m_connection.disconnect();
-    } catch (const db::DbError&) {
-        // A connection that is gone holds no lock either.
-    }
-}
+ReferenceUpdateLock::~ReferenceUpdateLock() = default;
 
 bool ReferenceUpdateLock::tryTake()
 {
-    m_connection.transaction().setLockWait(0);
-    return lock();
+    return lock(0);
 }
 
 bool ReferenceUpdateLock::take(int seconds)
 {
-    m_connection.transaction().rollback();
-    m_connection.transaction().setLockWait(seconds);
-    return lock();
+    m_lock.release();
+    return lock(seconds);
 }
 
-bool ReferenceUpdateLock::lock()
+bool ReferenceUpdateLock::lock(int lockWaitSeconds)
 {
-    try {
-        m_connection.transaction().start();
-        db::Statement(m_connection, QStringLiteral("select DB_VERSION from DB_INFO with lock")).open();
-        return true;
-    } catch (const db::DbError& error) {
-        if (!error.isLockConflict())
-            throw;
-        m_holder = core::lockConflictHolder(m_connection, error);
-        m_connection.transaction().rollback();
-        return false;
-    }
+    return m_lock.lock(QStringLiteral("select DB_VERSION from DB_INFO with lock"), {}, lockWaitSeconds);
 }
 
 }  // namespace exchange

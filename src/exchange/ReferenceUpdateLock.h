@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/RowLockConnection.h"
 #include "db/Database.h"
 
 #include <QString>
@@ -27,13 +28,12 @@ public:
     bool tryTake();
     // Waits up to `seconds` for the lock; false when the other workstation still holds it.
     bool take(int seconds);
-    const QString& holder() const { return m_holder; }
+    const QString& holder() const { return m_lock.holder(); }
 
 private:
-    bool lock();
+    bool lock(int lockWaitSeconds);
 
-    db::Database m_connection;
-    QString m_holder;
+    core::RowLockConnection m_lock;
 };
 
 }  // namespace exchange

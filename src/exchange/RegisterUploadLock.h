@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/RowLockConnection.h"
 #include "db/Database.h"
 
 #include <QString>
@@ -22,7 +23,7 @@ public:
     // Takes the lock at once when it is free; else false, and holder() says who has it where
     // the server can tell.
     bool tryTake();
-    const QString& holder() const { return m_holder; }
+    const QString& holder() const { return m_lock.holder(); }
 
     // The sentence for the user who finds the lock taken.
     QString busyText() const;
@@ -30,9 +31,8 @@ public:
 private:
     void addRow();
 
-    db::Database m_connection;
+    core::RowLockConnection m_lock;
     QString m_key;
-    QString m_holder;
 };
 
 }  // namespace exchange
