@@ -95,12 +95,16 @@ QList<Violation> Oracle::checkYearEnd(const QString& workFolder, qint64& liveByt
     try {
         parts.database.transaction().commit();
         violations += parts.edits.check(parts.index.allRows());
-        parts.database.transaction().commit();
+        // gbak works through its own attachment; a plain path is the embedded engine's, which
+        // lets one process at a time open the file, so the oracle steps aside meanwhile.
+        parts.database.disconnect();
         InvariantRestoredSize restored(m_settings);
         violations += restored.check(workFolder, liveBytes, restoredBytes);
+        parts.database.connect(parts.database.params());
     } catch (const std::exception& error) {
         violations.append({0, QStringLiteral("the oracle could not check the year's end: %1").arg(QString::fromLocal8Bit(error.what())), {}});
-        parts.database.transaction().rollback();
+        if (!parts.database.isConnected())
+            parts.database.connect(parts.database.params());
     }
     return violations;
 }
