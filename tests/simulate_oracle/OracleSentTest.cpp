@@ -1,6 +1,7 @@
 // The oracle's upload check with the Department's stand-in: after parvenox-cli upload-register
 // the rows marked sent hold what the stand-in received; a row marked sent that differs from it is
-// found, and a row changed after the upload (waiting again) is not.
+// found, as is a row changed this year and marked sent without ever being received; a row
+// changed after the upload (waiting again) is not.
 
 #include "Oracle.h"
 #include "core/IniFile.h"
@@ -16,12 +17,13 @@
 
 namespace {
 
-enum class AfterUpload { Nothing, ChangedAndWaiting, ChangedButMarkedSent };
+enum class AfterUpload { Nothing, ChangedAndWaiting, ChangedButMarkedSent, NewRowMarkedUnsent };
 
 struct SentCase {
     const char* name;
     AfterUpload after;
     bool violation;
+    const char* expected;  // a part of the violation's text
 };
 
 class OracleSentTest : public ::testing::TestWithParam<SentCase> {};
@@ -56,31 +58,48 @@ TEST_P(OracleSentTest, MarkedRowsHoldWhatTheDepartmentReceived)
     ASSERT_EQ(upload.exitCode, 0) << upload.errors.toStdString();
 
     db.connect(db.params());
-    if (GetParam().after != AfterUpload::Nothing)
-        exec(db, QStringLiteral("update WREG_PEOPLE set IM='ПАВЕЛ' where IDP=900001"));
-    if (GetParam().after == AfterUpload::ChangedButMarkedSent)
-        exec(db, QStringLiteral("update WREG_PEOPLE set STATUS=2 where IDP=900001"));
-    db.transaction().commit();
-    ASSERT_EQ(db::Statement(db, QStringLiteral("select count(*) from WREG_PEOPLE where IDP>900000 and STATUS<>0")).scalar().toInt(),
-              GetParam().after == AfterUpload::ChangedAndWaiting ? 1 : 2);
-
     simulate::Oracle oracle({database.path(), QStringLiteral("SYSDBA"), QString(), QStringLiteral(PARVENOX_DEPARTMENT_EXE),
                              service.statePath()});
+    QList<simulate::OperationRecord> records;
+    switch (GetParam().after) {
+    case AfterUpload::Nothing:
+        break;
+    case AfterUpload::ChangedAndWaiting:
+        exec(db, QStringLiteral("update WREG_PEOPLE set IM='ПАВЕЛ' where IDP=900001"));
+        break;
+    case AfterUpload::ChangedButMarkedSent:
+        exec(db, QStringLiteral("update WREG_PEOPLE set IM='ПАВЕЛ' where IDP=900001"));
+        exec(db, QStringLiteral("update WREG_PEOPLE set STATUS=2 where IDP=900001"));
+        break;
+    case AfterUpload::NewRowMarkedUnsent: {
+        exec(db, QStringLiteral("insert into WREG_PEOPLE (IDP, FAM, IM, LPU_ID, LTYPE, USERID) "
+                                "values (900003, 'ЗУЕВ', 'ИГОРЬ', '0101001', 2, 'registr')"));
+        exec(db, QStringLiteral("update WREG_PEOPLE set STATUS=2 where IDP=900003"));
+        simulate::OperationRecord record;
+        record.kind = QStringLiteral("register.savePerson");
+        record.effects = {{QStringLiteral("WREG_PEOPLE"), {{QStringLiteral("IDP"), 900003}}, {{QStringLiteral("FAM"), QStringLiteral("ЗУЕВ")}}}};
+        records.append(record);
+        break;
+    }
+    }
+    db.transaction().commit();
+
     QStringList found;
-    for (const simulate::Violation& violation : oracle.checkDay(0, QDate(2027, 1, 15), {})) {
+    for (const simulate::Violation& violation : oracle.checkDay(0, QDate(2027, 1, 15), records)) {
         EXPECT_NE(violation.invariant, 0) << violation.text.toStdString();
         if (violation.invariant == 3)
             found << violation.text;
     }
     ASSERT_EQ(found.size(), GetParam().violation ? 1 : 0) << found.join(u'\n').toStdString();
     if (GetParam().violation)
-        EXPECT_TRUE(found.first().contains(QStringLiteral("IM"))) << found.first().toStdString();
+        EXPECT_TRUE(found.first().contains(QString::fromUtf8(GetParam().expected))) << found.first().toStdString();
 }
 
 const SentCase kSent[] = {
-    {"AsReceived", AfterUpload::Nothing, false},
-    {"ChangedAfterTheUploadWaits", AfterUpload::ChangedAndWaiting, false},
-    {"ChangedButMarkedSent", AfterUpload::ChangedButMarkedSent, true},
+    {"AsReceived", AfterUpload::Nothing, false, ""},
+    {"ChangedAfterTheUploadWaits", AfterUpload::ChangedAndWaiting, false, ""},
+    {"ChangedButMarkedSent", AfterUpload::ChangedButMarkedSent, true, "IM: database ПАВЕЛ, received ПЁТР"},
+    {"NewRowMarkedButNeverReceived", AfterUpload::NewRowMarkedUnsent, true, "never received"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Uploads, OracleSentTest, ::testing::ValuesIn(kSent), testsupport::CaseName{});

@@ -78,9 +78,11 @@ QList<Violation> InvariantSentAsReceived::compare(const QString& identity, const
     auto received = m_received.rows().constFind(identity);
     if (received == m_received.rows().constEnd()) {
         // Rows marked before the year began (a seeded register) were never sent to this
-        // stand-in; a row changed this year was unmarked by that change and can only be marked
-        // again by an upload that sent it.
-        if (m_index.edits(identity).isEmpty())
+        // stand-in; a row whose data changed this year was unmarked by that change and can only
+        // be marked again by an upload that sent it. An operation that saved a row unchanged
+        // left it as it was, so the row's own change time decides, not the records.
+        const QDateTime changed = stored.value(QStringLiteral("TS")).toDateTime();
+        if (!m_yearStart.isValid() || !changed.isValid() || changed < m_yearStart)
             return {};
         return {Violation{3, QStringLiteral("row %1 is marked sent but the Department never received it").arg(identity),
                           causeOf(identity)}};

@@ -13,6 +13,7 @@
 #include "OracleRowReader.h"
 
 #include "db/Database.h"
+#include "db/Statement.h"
 
 #include <exception>
 
@@ -49,6 +50,8 @@ struct Oracle::Parts {
 Oracle::Oracle(OracleSettings settings) : m_settings(std::move(settings)), m_parts(std::make_unique<Parts>(m_settings))
 {
     m_parts->duplicates.takeBaseline();
+    m_parts->sent.setYearStart(
+        db::Statement(m_parts->database, QStringLiteral("select current_timestamp from RDB$DATABASE")).scalar().toDateTime());
     m_parts->database.transaction().commit();
 }
 
