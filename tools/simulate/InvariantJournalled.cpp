@@ -73,7 +73,7 @@ QString InvariantJournalled::userOf(const OperationRecord& record)
     return demoUsers.value(record.role);
 }
 
-QList<Violation> InvariantJournalled::check(int day)
+QList<Violation> InvariantJournalled::check(int day, const QDate& date)
 {
     struct Expected {
         int record;
@@ -135,12 +135,18 @@ QList<Violation> InvariantJournalled::check(int day)
         const QDateTime from = QDateTime::fromMSecsSinceEpoch(record.startMs - kSlackMs);
         const QDateTime to = QDateTime::fromMSecsSinceEpoch(record.endMs + kSlackMs);
         db::Statement& statement = entry.objId.isEmpty() ? byKind : (user.isEmpty() ? byObjectAnyone : byObject);
-        statement.bind({{QStringLiteral("OBJ"), entry.obj}, {QStringLiteral("FROM_TS"), from}, {QStringLiteral("TO_TS"), to}});
-        if (!entry.objId.isEmpty())
-            statement.setText(QStringLiteral("OBJID"), entry.objId);
-        if (!user.isEmpty() || entry.objId.isEmpty())
-            statement.setText(QStringLiteral("USERID"), user);
-        if (statement.scalar().toLongLong() > 0)
+        const auto found = [&](const QDateTime& first, const QDateTime& last) {
+            statement.bind({{QStringLiteral("OBJ"), entry.obj}, {QStringLiteral("FROM_TS"), first}, {QStringLiteral("TO_TS"), last}});
+            if (!entry.objId.isEmpty())
+                statement.setText(QStringLiteral("OBJID"), entry.objId);
+            if (!user.isEmpty() || entry.objId.isEmpty())
+                statement.setText(QStringLiteral("USERID"), user);
+            return statement.scalar().toLongLong() > 0;
+        };
+        if (found(from, to))
+            continue;
+        const qint64 shift = date.isValid() ? from.date().daysTo(date) : 0;
+        if (shift != 0 && found(from.addDays(shift), to.addDays(shift)))
             continue;
         violations.append({5, QStringLiteral("no journal line %1 %2 by %3 between %4 and %5 for %6")
                                   .arg(entry.obj, entry.objId, user.isEmpty() ? QStringLiteral("anyone") : user,

@@ -2,6 +2,7 @@
 
 #include "OracleViolation.h"
 
+#include <QDate>
 #include <QStringList>
 
 namespace db {
@@ -24,7 +25,9 @@ class InvariantJournalled {
 public:
     InvariantJournalled(db::Database& database, const OracleRecordIndex& index, OracleRowReader& rows);
 
-    QList<Violation> check(int day);
+    // `date`: the simulated day. A line stamped with the program's clock (the simulated date at
+    // the machine's time of day) counts as well as one stamped with the server's.
+    QList<Violation> check(int day, const QDate& date);
 
     // The user an operation ran as: its details' "user", else the demo user of its role.
     static QString userOf(const OperationRecord& record);

@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QMap>
 
+#include <algorithm>
+
 namespace simulate {
 namespace {
 
@@ -19,7 +21,11 @@ const QString kSameVersion = QStringLiteral(
 QList<OperationRecord> editsOfRequestsAfter(const OracleRecordIndex& index, qint64 formedMs, qint64 summaryId)
 {
     QList<OperationRecord> later;
-    for (const OperationRecord& record : index.records()) {
+    QList<int> candidates = index.recordsChanging(QStringLiteral("REQUEST")) + index.recordsChanging(QStringLiteral("REQUEST_LS"));
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    for (const int candidate : candidates) {
+        const OperationRecord& record = index.records()[candidate];
         if (record.endMs <= formedMs)
             continue;
         for (const Effect& effect : record.effects) {
@@ -91,7 +97,8 @@ QList<Violation> InvariantSummarySums::check(const OracleRecordIndex& index)
                                                                                            want.isNull() ? QStringLiteral("null") : want);
         }
         QList<OperationRecord> cause;
-        for (const OperationRecord& record : index.records()) {
+        for (const int candidate : index.recordsChanging(QStringLiteral("REQUEST_LS"))) {
+            const OperationRecord& record = index.records()[candidate];
             for (const Effect& effect : record.effects) {
                 if (effect.table.toUpper() == QLatin1String("REQUEST_LS")
                     && canonicalValue(effect.key.value(QStringLiteral("REQUESTID"))) == QString::number(id)) {

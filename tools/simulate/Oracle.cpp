@@ -59,7 +59,6 @@ Oracle::~Oracle() = default;
 
 QList<Violation> Oracle::checkDay(int day, const QDate& date, const QList<OperationRecord>& allRecords)
 {
-    Q_UNUSED(date);
     Parts& parts = *m_parts;
     parts.index.addThrough(day, allRecords);
     QList<Violation> violations;
@@ -74,7 +73,7 @@ QList<Violation> Oracle::checkDay(int day, const QDate& date, const QList<Operat
         violations += parts.duplicates.check(parts.index);
         violations += parts.sent.check(parts.received.update(), touched);
         violations += parts.summaries.check(parts.index);
-        violations += parts.journal.check(day);
+        violations += parts.journal.check(day, date);
         parts.database.transaction().commit();
         violations += parts.gap.check(parts.gap.figures());
     } catch (const std::exception& error) {

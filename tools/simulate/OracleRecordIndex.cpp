@@ -16,7 +16,13 @@ void OracleRecordIndex::addThrough(int day, const QList<OperationRecord>& allRec
         for (const QString& table : record.replaces)
             m_replacers[table.toUpper()].append(index);
         QSet<QString> seen;
+        QSet<QString> tables;
         for (int e = 0; e < record.effects.size(); ++e) {
+            const QString table = record.effects[e].table.toUpper();
+            if (!tables.contains(table)) {
+                tables.insert(table);
+                m_byTable[table].append(index);
+            }
             const QString row = rowIdentity(record.effects[e].table, record.effects[e].key);
             m_edits[row].append({index, e});
             if (!seen.contains(row)) {

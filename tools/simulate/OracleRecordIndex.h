@@ -33,6 +33,9 @@ public:
     QStringList allRows() const { return m_edits.keys(); }
     const QList<Edit> edits(const QString& row) const { return m_edits.value(row); }
 
+    // The acknowledged operations with effects on the table, in the order they were indexed.
+    QList<int> recordsChanging(const QString& table) const { return m_byTable.value(table.toUpper()); }
+
     // The acknowledged operations that may have replaced the table's rows wholesale.
     QList<int> replacersOf(const QString& table) const { return m_replacers.value(table.toUpper()); }
 
@@ -42,6 +45,7 @@ private:
     QHash<QString, QList<Edit>> m_edits;
     QHash<int, QStringList> m_rowsByDay;
     QHash<QString, QList<int>> m_replacers;
+    QHash<QString, QList<int>> m_byTable;
 };
 
 }  // namespace simulate
