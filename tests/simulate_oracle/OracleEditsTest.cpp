@@ -91,8 +91,9 @@ TEST_P(OracleEditsTest, AcknowledgedEditsStayUnlessReplaced)
     const QList<Violation> lost = ofInvariant(all, 1);
 
     ASSERT_EQ(lost.size(), param.violation ? 1 : 0) << (lost.isEmpty() ? std::string() : lost.first().text.toStdString());
-    if (param.violation)
+    if (param.violation) {
         EXPECT_FALSE(lost.first().cause.isEmpty());
+    }
 }
 
 const EditCase kEdits[] = {

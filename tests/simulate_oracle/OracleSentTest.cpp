@@ -91,8 +91,9 @@ TEST_P(OracleSentTest, MarkedRowsHoldWhatTheDepartmentReceived)
             found << violation.text;
     }
     ASSERT_EQ(found.size(), GetParam().violation ? 1 : 0) << found.join(u'\n').toStdString();
-    if (GetParam().violation)
+    if (GetParam().violation) {
         EXPECT_TRUE(found.first().contains(QString::fromUtf8(GetParam().expected))) << found.first().toStdString();
+    }
 }
 
 const SentCase kSent[] = {
