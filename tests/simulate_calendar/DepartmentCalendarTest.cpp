@@ -141,10 +141,13 @@ QStringList runEightDays(const testsupport::DepartmentService& service, quint64 
     return calendar.takeEvents();
 }
 
-TEST_F(CalendarOnTheService, ARequestIsDecidedWithinThreeWorkingDaysAndAnAcceptedOneApprovedLater)
+// Seeds that refuse the request and that accept it (with visas and changed quantities).
+class Decision : public CalendarOnTheService, public ::testing::WithParamInterface<quint64> {};
+
+TEST_P(Decision, ARequestIsDecidedWithinThreeWorkingDaysAndAnAcceptedOneApprovedLater)
 {
     QStringList states;
-    const QStringList events = runEightDays(service, 11, states);
+    const QStringList events = runEightDays(service, GetParam(), states);
 
     EXPECT_EQ(states.first(), QStringLiteral("sent")) << "decided on the day it came";
     const auto decided = std::find_if(states.begin(), states.end(), [](const QString& s) { return s != QLatin1String("sent"); });
@@ -153,6 +156,7 @@ TEST_F(CalendarOnTheService, ARequestIsDecidedWithinThreeWorkingDaysAndAnAccepte
     EXPECT_LE(decisionDay, 3) << states.join(u' ').toStdString();
     if (*decided == QLatin1String("accepted")) {
         EXPECT_EQ(states.last(), QStringLiteral("approved")) << states.join(u' ').toStdString();
+        EXPECT_FALSE(request(service, QStringLiteral("1"), kVersion).value(QStringLiteral("approved")).toArray().isEmpty());
     } else {
         EXPECT_EQ(*decided, QStringLiteral("rejected"));
         EXPECT_FALSE(request(service, QStringLiteral("1"), kVersion).value(QStringLiteral("reject_text")).toString().isEmpty());
@@ -160,6 +164,8 @@ TEST_F(CalendarOnTheService, ARequestIsDecidedWithinThreeWorkingDaysAndAnAccepte
     EXPECT_TRUE(events.filter(QStringLiteral("received request 0101001/1/2027-01-01/2027-03-01")).size() == 1)
         << events.join(u'\n').toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, Decision, ::testing::Values(11, 20));
 
 TEST_F(CalendarOnTheService, TheSameSeedDecidesTheSameWayOnAnotherService)
 {
