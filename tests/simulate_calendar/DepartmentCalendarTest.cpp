@@ -109,7 +109,8 @@ TEST_P(PeriodStart, TheServiceAnswersTheMonthsPeriodsAndTheirListsAndAMovedLastC
     }
     const std::string lastChange =
         answer(service.port(), "GetLastChangeDate", department_test::authorized(kLpu, kPassword, {}))["text"];
-    EXPECT_EQ(lastChange, c.morning.toString(Qt::ISODate).toStdString() + "T00:00:00");
+    EXPECT_EQ(lastChange.substr(0, 10), c.morning.toString(Qt::ISODate).toStdString());
+    EXPECT_GT(lastChange, "2026-12-01T09:00:00") << "not later than the demo's";
     const QString version = QString::fromStdString(c.versions.substr(c.versions.rfind(';') + 1));
     EXPECT_FALSE(firstAllowed(service, 7, version).empty()) << "no allowed list of the new version";
     EXPECT_FALSE(calendar.takeEvents().isEmpty());

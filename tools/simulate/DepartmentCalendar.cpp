@@ -14,7 +14,7 @@ namespace simulate {
 namespace {
 
 const QList<int> kSources = {1, 2, 7};
-constexpr double kPriceRevisionChance = 0.15;
+constexpr double kListRevisionChance = 0.15;
 constexpr double kAddedMedicineChance = 0.3;
 constexpr double kDroppedMedicineChance = 0.15;
 constexpr int kShortestList = 5;
@@ -65,8 +65,8 @@ void DepartmentCalendar::morning(int day, const QDate& date)
         m_periodMonth = monthIndex(date);
         startPeriods(date);
         publish(day, date);
-    } else if (m_dice.chance(kPriceRevisionChance, QStringLiteral("revise prices on day %1").arg(day))) {
-        revisePrices(day, date);
+    } else if (m_dice.chance(kListRevisionChance, QStringLiteral("revise lists on day %1").arg(day))) {
+        reviseLists(day, date);
         publish(day, date);
     }
 }
@@ -124,31 +124,45 @@ void DepartmentCalendar::openVersion(const PublishPeriodKey& key)
         const int percent = m_dice.between(-2, 6, subject + QStringLiteral(" price %1").arg(item.reqid));
         item.cena = movedPrice(item.cena, percent);
     }
-    QList<int> absent;
-    for (const int medicine : state.listedMedicines()) {
-        if (std::none_of(items.begin(), items.end(), [medicine](const PublishListItem& item) { return item.reqid == medicine; }))
-            absent.append(medicine);
-    }
-    if (!absent.isEmpty() && m_dice.chance(kAddedMedicineChance, subject + QStringLiteral(" add"))) {
-        const int added = absent.at(m_dice.between(0, static_cast<int>(absent.size()) - 1, subject + QStringLiteral(" added")));
-        items.append({added, QString::number(m_dice.between(50, 3000, subject + QStringLiteral(" new price"))) + QStringLiteral(".00")});
-    }
+    addMedicine(items, subject);
     if (items.size() > kShortestList && m_dice.chance(kDroppedMedicineChance, subject + QStringLiteral(" drop")))
         items.removeAt(m_dice.between(0, static_cast<int>(items.size()) - 1, subject + QStringLiteral(" dropped")));
-    std::sort(items.begin(), items.end(), [](const PublishListItem& a, const PublishListItem& b) { return a.reqid < b.reqid; });
     state.openPeriod(key, items);
 }
 
-void DepartmentCalendar::revisePrices(int day, const QDate& date)
+// Now and then the Department lists one more medicine: one that is or was on another list.
+void DepartmentCalendar::addMedicine(QList<PublishListItem>& items, const QString& subject)
 {
-    const QString subject = QStringLiteral("revise prices on day %1").arg(day);
+    if (!m_dice.chance(kAddedMedicineChance, subject + QStringLiteral(" add")))
+        return;
+    QList<int> absent;
+    for (const int medicine : published().listedMedicines()) {
+        if (std::none_of(items.begin(), items.end(), [medicine](const PublishListItem& item) { return item.reqid == medicine; }))
+            absent.append(medicine);
+    }
+    if (absent.isEmpty())
+        return;
+    const int added = absent.at(m_dice.between(0, static_cast<int>(absent.size()) - 1, subject + QStringLiteral(" added")));
+    const int rubles = m_dice.between(50, 3000, subject + QStringLiteral(" new price"));
+    items.append({added, QString::number(rubles) + QStringLiteral(".00")});
+    std::sort(items.begin(), items.end(), [](const PublishListItem& a, const PublishListItem& b) { return a.reqid < b.reqid; });
+}
+
+// Between period starts: a source's actual lists get new prices, and now and then a medicine
+// more, which the workstations' update adds to the requests of that version.
+void DepartmentCalendar::reviseLists(int day, const QDate& date)
+{
+    const QString subject = QStringLiteral("revise lists on day %1").arg(day);
     const int ltype = kSources.at(m_dice.between(0, static_cast<int>(kSources.size()) - 1, subject + QStringLiteral(" source")));
     for (const PublishPeriodKey& key : published().actualPeriods(ltype)) {
         QList<PublishListItem> items = published().list(key);
         for (PublishListItem& item : items)
             item.cena = movedPrice(item.cena, m_dice.between(-3, 3, subject + QStringLiteral(" %1 %2").arg(key.text()).arg(item.reqid)));
+        const qsizetype before = items.size();
+        addMedicine(items, subject + QLatin1Char(' ') + key.text());
         published().setList(key, items);
-        note(date, QStringLiteral("revised the prices of the list %1").arg(key.text()));
+        note(date, QStringLiteral("revised the list %1: prices moved%2")
+                       .arg(key.text(), items.size() > before ? QStringLiteral(", a medicine added") : QString()));
     }
 }
 
@@ -160,8 +174,13 @@ void DepartmentCalendar::publish(int day, const QDate& date)
         throw std::runtime_error("cannot make the folder " + folder.path().toStdString());
     const QString path = folder.filePath(QStringLiteral("day-%1-%2.json").arg(day, 3, 10, QLatin1Char('0')).arg(date.toString(Qt::ISODate)));
     QFile file(path);
-    // The Department publishes overnight: the workstations' first update of the day sees it as new.
-    const QByteArray json = QJsonDocument(published().toJson(QDateTime(date, QTime(0, 0)))).toJson(QJsonDocument::Indented);
+    // The Department publishes overnight, so the workstations' first update of the day sees a
+    // change; the moment never goes back, whatever was published before the calendar began.
+    const QDateTime previous = published().lastChange();
+    const QDateTime overnight(date, QTime(0, 0));
+    const QDateTime lastChange = previous.isValid() && previous >= overnight ? previous.addSecs(1) : overnight;
+    published().setLastChange(lastChange);
+    const QByteArray json = QJsonDocument(published().toJson()).toJson(QJsonDocument::Indented);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(json) != json.size())
         throw std::runtime_error("cannot write " + path.toStdString());
     file.close();

@@ -23,8 +23,8 @@ namespace simulate {
 // of a month every source gets the month's version (a new list: prices moved, now and then a
 // medicine added or dropped) and the previous versions close. So a doctor always has an actual
 // period to work in, and a request made last month stops being editable. Between period starts
-// the Department now and then revises the prices of a source's actual lists, so the workstations'
-// morning reference update has real work.
+// the Department now and then revises a source's actual lists (prices, now and then a medicine
+// more), so the workstations' morning reference update has real work.
 //
 // Every decision is rolled from the seed and what it is about, so the same seed decides the
 // same requests the same way.
@@ -45,7 +45,8 @@ private:
     PublishState& published();
     void startPeriods(const QDate& date);
     void openVersion(const PublishPeriodKey& key);
-    void revisePrices(int day, const QDate& date);
+    void addMedicine(QList<PublishListItem>& items, const QString& subject);
+    void reviseLists(int day, const QDate& date);
     void publish(int day, const QDate& date);
     void setNightSwitches(int day, const QDate& date);
     void note(const QDate& date, const QString& text);

@@ -9,6 +9,7 @@ namespace simulate {
 namespace {
 
 const QString kDate = QStringLiteral("yyyy-MM-dd");
+const QString kMoment = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
 
 PublishPeriodKey keyOf(const QJsonObject& entry)
 {
@@ -58,6 +59,7 @@ QString PublishPeriodKey::text() const
 PublishState PublishState::fromJson(const QJsonObject& published)
 {
     PublishState state;
+    state.m_lastChange = QDateTime::fromString(published.value(QStringLiteral("last_change")).toString(), kMoment);
     for (const QJsonValue& value : published.value(QStringLiteral("periods")).toArray()) {
         const QJsonObject period = value.toObject();
         state.m_periods[keyOf(period)] = period.value(QStringLiteral("actual")).toBool(true);
@@ -74,7 +76,7 @@ PublishState PublishState::fromJson(const QJsonObject& published)
     return state;
 }
 
-QJsonObject PublishState::toJson(const QDateTime& lastChange) const
+QJsonObject PublishState::toJson() const
 {
     QJsonArray periods;
     for (const auto& [key, actual] : m_periods) {
@@ -88,7 +90,7 @@ QJsonObject PublishState::toJson(const QDateTime& lastChange) const
         list.insert(QStringLiteral("items"), itemsJson(items));
         lists.append(list);
     }
-    return {{QStringLiteral("last_change"), lastChange.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))},
+    return {{QStringLiteral("last_change"), m_lastChange.toString(kMoment)},
             {QStringLiteral("periods"), periods},
             {QStringLiteral("lists"), lists}};
 }

@@ -38,7 +38,11 @@ public:
     static PublishState fromJson(const QJsonObject& published);
 
     // The publish file: "last_change", "periods" and "lists".
-    QJsonObject toJson(const QDateTime& lastChange) const;
+    QJsonObject toJson() const;
+
+    // What GetLastChangeDate answers; invalid when nothing says.
+    QDateTime lastChange() const { return m_lastChange; }
+    void setLastChange(const QDateTime& moment) { m_lastChange = moment; }
 
     bool hasPeriod(const PublishPeriodKey& key) const;
     QList<PublishPeriodKey> actualPeriods(int ltype) const;
@@ -61,6 +65,7 @@ private:
     std::map<PublishPeriodKey, bool> m_periods;  // actual or closed
     std::map<PublishPeriodKey, QList<PublishListItem>> m_lists;
     QList<int> m_visaKinds;
+    QDateTime m_lastChange;
 };
 
 }  // namespace simulate
