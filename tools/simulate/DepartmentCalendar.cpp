@@ -188,7 +188,7 @@ void DepartmentCalendar::publish(int day, const QDate& date)
     note(date, QStringLiteral("published %1").arg(QFileInfo(path).fileName()));
 }
 
-// How the Department answers the next night's register upload.
+// How the Department answers the next register upload, normally the coming night's.
 void DepartmentCalendar::setNightSwitches(int day, const QDate& date)
 {
     const QString subject = QStringLiteral("night after day %1").arg(day);
@@ -199,11 +199,11 @@ void DepartmentCalendar::setNightSwitches(int day, const QDate& date)
         const int part = m_dice.between(1, 2, subject + QStringLiteral(" part"));
         const QString text = QStringLiteral("Часть %1 отклонена Департаментом: в записях регистра найдены ошибки").arg(part);
         m_department.run(QStringLiteral("switch"), {clear, method, QStringLiteral("--refuse-part"), QStringLiteral("%1=%2").arg(part).arg(text)});
-        note(date, QStringLiteral("the next night's register upload: part %1 refused").arg(part));
+        note(date, QStringLiteral("the next register upload: part %1 refused").arg(part));
         m_nightSwitched = true;
     } else if (roll < kBrokenPartChance + kFaultChance) {
         m_department.run(QStringLiteral("switch"), {clear, method, QStringLiteral("--fault"), method, QStringLiteral("--times"), QStringLiteral("1")});
-        note(date, QStringLiteral("the next night's register upload: the service fails once"));
+        note(date, QStringLiteral("the next register upload: the service fails once"));
         m_nightSwitched = true;
     } else if (m_nightSwitched) {
         // A switch the last night did not use up must not fall on this one.
