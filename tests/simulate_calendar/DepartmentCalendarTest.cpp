@@ -94,9 +94,9 @@ struct PeriodCase {
     std::string versions;
 };
 
-class PeriodStart : public CalendarOnTheService, public ::testing::WithParamInterface<PeriodCase> {};
+class CalendarPeriodStart : public CalendarOnTheService, public ::testing::WithParamInterface<PeriodCase> {};
 
-TEST_P(PeriodStart, TheServiceAnswersTheMonthsPeriodsAndTheirListsAndAMovedLastChange)
+TEST_P(CalendarPeriodStart, TheServiceAnswersTheMonthsPeriodsAndTheirListsAndAMovedLastChange)
 {
     const PeriodCase& c = GetParam();
     simulate::DepartmentCalendar calendar(QStringLiteral(PARVENOX_DEPARTMENT_EXE), service.statePath(), 5, c.morning);
@@ -117,7 +117,7 @@ TEST_P(PeriodStart, TheServiceAnswersTheMonthsPeriodsAndTheirListsAndAMovedLastC
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Months, PeriodStart,
+    Months, CalendarPeriodStart,
     ::testing::Values(PeriodCase{QDate(2027, 3, 1), "2027-01-01", "2027-03-01"},
                       PeriodCase{QDate(2027, 10, 4), "2027-01-01;2028-01-01", "2027-10-01;2027-10-01"},
                       PeriodCase{QDate(2026, 12, 1), "2027-01-01", "2026-12-01"}));
@@ -143,9 +143,9 @@ QStringList runEightDays(const testsupport::DepartmentService& service, quint64 
 }
 
 // Seeds that refuse the request and that accept it (with visas and changed quantities).
-class Decision : public CalendarOnTheService, public ::testing::WithParamInterface<quint64> {};
+class CalendarDecision : public CalendarOnTheService, public ::testing::WithParamInterface<quint64> {};
 
-TEST_P(Decision, ARequestIsDecidedWithinThreeWorkingDaysAndAnAcceptedOneApprovedLater)
+TEST_P(CalendarDecision, ARequestIsDecidedWithinThreeWorkingDaysAndAnAcceptedOneApprovedLater)
 {
     QStringList states;
     const QStringList events = runEightDays(service, GetParam(), states);
@@ -166,7 +166,7 @@ TEST_P(Decision, ARequestIsDecidedWithinThreeWorkingDaysAndAnAcceptedOneApproved
         << events.join(u'\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, Decision, ::testing::Values(11, 20));
+INSTANTIATE_TEST_SUITE_P(Seeds, CalendarDecision, ::testing::Values(11, 20));
 
 TEST_F(CalendarOnTheService, TheSameSeedDecidesTheSameWayOnAnotherService)
 {
