@@ -63,6 +63,7 @@ void DepartmentCalendarDesk::work(int day, const QDate& date, const PublishState
         Version& version = m_versions[lpu + QLatin1Char('/') + period.text()];
         if (version.name.isEmpty()) {
             version.name = lpu + QLatin1Char('/') + period.text();
+            version.period = period;
             version.key = {QStringLiteral("--lpu"), lpu, QStringLiteral("--ltype"), QString::number(period.ltype),
                            QStringLiteral("--date-req"), request.value(QStringLiteral("date_req")).toString(),
                            QStringLiteral("--date-ver"), request.value(QStringLiteral("date_ver")).toString()};
@@ -144,9 +145,7 @@ QStringList DepartmentCalendarDesk::changedQuantities(const Version& version, co
 {
     if (!m_dice.chance(kChangedQuantitiesChance, subject + QStringLiteral(" changes")))
         return {};
-    const QDate dateReq = QDate::fromString(version.key.at(5), QStringLiteral("yyyy-MM-dd"));
-    const QDate dateVer = QDate::fromString(version.key.at(7), QStringLiteral("yyyy-MM-dd"));
-    const QList<PublishListItem> allowed = published.list({version.key.at(3).toInt(), dateReq, dateVer});
+    const QList<PublishListItem> allowed = published.list(version.period);
     if (allowed.isEmpty())
         return {};
     std::map<int, int> changed;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PublishState.h"
+
 #include <QDate>
 #include <QJsonObject>
 #include <QString>
@@ -11,7 +13,6 @@ namespace simulate {
 
 class DepartmentCalendarDice;
 class DepartmentCalendarOperator;
-class PublishState;
 
 // The Department's desk for the requests the institution sends: each version received waits one
 // to three working days, then is accepted for review (sometimes with the specialists' visas) or
@@ -27,7 +28,8 @@ public:
 private:
     struct Version {
         QString name;  // lpu/ltype/period/version: the subject of its rolls and events
-        QStringList key;
+        PublishPeriodKey period;
+        QStringList key;  // the version as the operator commands name it
         QString sentAt;
         int round = 0;
         int decideDay = -1;
