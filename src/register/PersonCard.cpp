@@ -330,6 +330,14 @@ void PersonCard::write(PersonRecord& record, bool isNew)
         if (record.withCategory)
             writeCategory(record);
         transaction.commitRetaining();
+    } catch (const db::DbError&) {
+        transaction.rollbackRetaining();
+        if (isNew)
+            record.idp = 0;
+        // The server's error goes on as it came: the program's handler tells the user in Russian
+        // that another user is changing the person (and who), or what the server refused, and
+        // keeps the server's own words behind its details.
+        throw;
     } catch (const std::exception& error) {
         transaction.rollbackRetaining();
         if (isNew)
