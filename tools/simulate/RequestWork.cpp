@@ -169,7 +169,14 @@ void saveLine(Workstation& workstation, RequestDesk& desk, const requests::Reque
     const db::Dataset& lines = desk.lines();
     if (lines.isEmpty())
         return;
-    const int row = workstation.pick(lines.rowCount());
+    // Mostly the lines the user orders (with a quantity); now and then any line.
+    QList<int> ordered;
+    for (int i = 0; i < lines.rowCount(); ++i) {
+        if (lines.value(i, QStringLiteral("KO")).toDouble() > 0)
+            ordered << i;
+    }
+    const int row = !ordered.isEmpty() && workstation.chance(0.8) ? ordered.at(workstation.pick(int(ordered.size())))
+                                                                  : workstation.pick(lines.rowCount());
     const qint64 reqId = lines.value(row, QStringLiteral("REQID")).toLongLong();
     const QVariant reason = chooseReason(workstation);
     workstation.run(QStringLiteral("request.saveLine"), true, [&](OperationRecord& record) {
