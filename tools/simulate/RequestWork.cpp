@@ -9,6 +9,7 @@
 #include "core/AppErrorHandler.h"
 #include "core/DataModule.h"
 #include "core/FinanceSources.h"
+#include "core/MainWindowChoice.h"
 #include "db/DbError.h"
 #include "exchange/AcceptedRequestLoad.h"
 #include "exchange/ApprovedCopies.h"
@@ -445,8 +446,11 @@ QList<Operation> requestOperations(const QString& role)
 // (through the Department's service, one workstation at a time), the read-only notice, the list.
 void startOfDay(Workstation& workstation)
 {
-    RequestDesk& desk = RequestDesk::of(workstation);
     core::DataModule& module = workstation.module();
+    // A user whose main window is the register (a registrar) starts without the update.
+    if (module.chooseMainWindow() != core::MainWindowKind::Requests)
+        return;
+    RequestDesk& desk = RequestDesk::of(workstation);
     workstation.run(QStringLiteral("request.startUpdate"), false, [&](OperationRecord& record) {
         if (desk.updateReferences(true))
             module.prompts().info(kStartupUpdateDone);
