@@ -80,13 +80,17 @@ QStringList openSources(RequestDesk& desk)
 
 // The requests of the list the user may change the lines of: of an actual period and version,
 // neither approved nor accepted by the Department.
+bool isEditable(RequestDesk& desk, const requests::RequestRow& row)
+{
+    return !row.isApproved() && !row.isAccepted() && desk.isActual(row);
+}
+
 QList<requests::RequestRow> editableRequests(RequestDesk& desk, bool summaries)
 {
     QList<requests::RequestRow> result;
     for (const requests::RequestRow& row : desk.list()) {
-        if (row.isSummary() != summaries || row.isApproved() || row.isAccepted() || !desk.isActual(row))
-            continue;
-        result << row;
+        if (row.isSummary() == summaries && isEditable(desk, row))
+            result << row;
     }
     return result;
 }
@@ -107,9 +111,12 @@ std::optional<requests::RequestRow> createRequest(Workstation& workstation, Requ
             try {
                 id = commands.create();
             } catch (const requests::RequestExistsError& exists) {
-                // The window shows the request that is in the way, then the message.
+                // The window shows the request that is in the way, then the message; the user
+                // works on it when its lines may still be changed.
                 desk.reopenList();
                 created = desk.listed(exists.existingId());
+                if (created && !isEditable(desk, *created))
+                    created.reset();
                 throw;
             }
             noteUpdate(record, desk);
