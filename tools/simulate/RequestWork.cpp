@@ -219,7 +219,8 @@ void fillFromRegister(Workstation& workstation, bool summaries)
     const std::optional<requests::RequestRow> request = chooseRequest(workstation, desk, summaries);
     if (!request || !requests::actionStates(actionInputs(desk)).calcByReg.enabled)
         return;
-    workstation.run(QStringLiteral("request.fillFromRegister"), false, [&](OperationRecord& record) {
+    const QString kind = summaries ? QStringLiteral("summary.fillFromRegister") : QStringLiteral("request.fillFromRegister");
+    workstation.run(kind, false, [&](OperationRecord& record) {
         describeRequest(record, *request, desk.module().state());
         runRefusable(workstation, desk, record, [&] {
             requests::RegisterFill fill(desk.context());
