@@ -97,15 +97,14 @@ QList<requests::RequestRow> editableRequests(RequestDesk& desk, bool summaries)
 
 // "Новая заявка" of a source with open periods, as the window runs it: the update first, the
 // source and the new-request dialog, the insert; the list moves to the new request.
-std::optional<requests::RequestRow> createRequest(Workstation& workstation, RequestDesk& desk)
+std::optional<requests::RequestRow> createRequest(Workstation& workstation, RequestDesk& desk, const QString& source)
 {
-    const QStringList sources = openSources(desk);
-    if (sources.isEmpty() || !requests::actionStates(actionInputs(desk)).newRequest.enabled)
+    if (!requests::actionStates(actionInputs(desk)).newRequest.enabled)
         return std::nullopt;
     std::optional<requests::RequestRow> created;
     workstation.run(QStringLiteral("request.create"), false, [&](OperationRecord& record) {
         runRefusable(workstation, desk, record, [&] {
-            desk.dialogs().setSource(sources.at(workstation.pick(int(sources.size()))));
+            desk.dialogs().setSource(source);
             requests::RequestCommands commands(desk.context(), desk.dialogs(), desk.referenceUpdate(), true);
             std::optional<qint64> id;
             try {
@@ -136,17 +135,81 @@ std::optional<requests::RequestRow> createRequest(Workstation& workstation, Requ
     return created;
 }
 
-// The request the user works on: one of theirs (the department's for a head) of the actual
-// period; a new one when the period has none and the user may create it.
+// "Создать заявку из старой": the user's latest request of a source whose period is over goes
+// into the source's latest actual period, quantities and reasons with it.
+std::optional<requests::RequestRow> copyRequest(Workstation& workstation, RequestDesk& desk, const QString& ltype)
+{
+    const QString user = desk.module().state().userName;
+    std::optional<requests::RequestRow> source;
+    for (const requests::RequestRow& row : desk.list()) {  // the newest first
+        if (!row.isSummary() && row.userId.trimmed() == user && row.ltype == ltype && !desk.isActual(row)) {
+            source = row;
+            break;
+        }
+    }
+    if (!source || !requests::actionStates(actionInputs(desk)).copy.enabled)
+        return std::nullopt;
+    // The request the copy may go into: the user's request of the latest actual pair.
+    const requests::ActualPeriods periods = requests::ActualPeriods::forSource(desk.module().settings(), source->ltype);
+    QMap<qint64, QList<qint64>> linesBefore;
+    for (const requests::RequestRow& row : desk.list()) {
+        if (!row.isSummary() && row.userId.trimmed() == user && row.ltype == source->ltype
+            && requests::isoDate(row.dateReq) == periods.periods().last()
+            && requests::isoDate(row.dateVer) == periods.versions().last())
+            linesBefore.insert(row.id, lineIds(desk.loadLines(row)));
+    }
+    std::optional<requests::RequestRow> copied;
+    workstation.run(QStringLiteral("request.copy"), false, [&](OperationRecord& record) {
+        record.details.insert(QStringLiteral("sourceId"), source->id);
+        runRefusable(workstation, desk, record, [&] {
+            requests::RequestCommands commands(desk.context(), desk.dialogs(), desk.referenceUpdate(), true);
+            const std::optional<qint64> id = commands.copy(*source);
+            noteUpdate(record, desk);
+            if (!id) {
+                record.details.insert(QStringLiteral("cancelled"), desk.dialogs().lastRefusal());
+                return;
+            }
+            desk.reopenList();
+            copied = desk.listed(*id);
+            if (!copied)
+                throw core::AppError(QStringLiteral("Заявка %1 не видна в списке заявок.").arg(*id));
+            describeRequest(record, *copied, desk.module().state());
+            recordRequestRow(record, *copied);
+            const db::Dataset& lines = desk.loadLines(*copied);
+            recordLines(record, lines, {QStringLiteral("KO"), QStringLiteral("REASON")});
+            const QList<qint64> kept = lineIds(lines);
+            for (const qint64 reqId : linesBefore.value(*id)) {
+                if (!kept.contains(reqId))
+                    record.effects << deletedLine(*id, reqId);
+            }
+        });
+    });
+    if (copied && !isEditable(desk, *copied))
+        copied.reset();
+    return copied;
+}
+
+// The request the user works on: a summary of the actual period for the administrator; for the
+// others a source with an open period, and one of their requests of it (the department's for a
+// head), or, when they have none, a new one: copied from last period's or empty.
 std::optional<requests::RequestRow> chooseRequest(Workstation& workstation, RequestDesk& desk, bool summaries)
 {
     desk.reopenList();
-    const QList<requests::RequestRow> candidates = editableRequests(desk, summaries);
+    QList<requests::RequestRow> candidates = editableRequests(desk, summaries);
+    if (summaries)
+        return candidates.isEmpty() ? std::nullopt : std::optional(candidates.at(workstation.pick(int(candidates.size()))));
+    const QStringList sources = openSources(desk);
+    if (sources.isEmpty())
+        return std::nullopt;
+    const QString source = sources.at(workstation.pick(int(sources.size())));
+    candidates.removeIf([&source](const requests::RequestRow& row) { return row.ltype != source; });
     if (!candidates.isEmpty())
         return candidates.at(workstation.pick(int(candidates.size())));
-    if (summaries)
-        return std::nullopt;
-    return createRequest(workstation, desk);
+    if (workstation.chance(0.5)) {
+        if (std::optional<requests::RequestRow> copied = copyRequest(workstation, desk, source))
+            return copied;
+    }
+    return createRequest(workstation, desk, source);
 }
 
 // The request is selected in the list: the lines view loads its lines.
