@@ -141,10 +141,13 @@ void noteUpdate(OperationRecord& record, RequestDesk& desk, bool updateIsTheOper
         return;  // no update ran in this operation
     const QString& failure = desk.lastUpdateFailure();
     const bool waited = startsAny(steps, kWaitStep);
-    record.details.insert(QStringLiteral("updateFull"), desk.lastUpdateFull() && failure.isEmpty());
-    if (startsAny(steps, kOthersLoadedStep))
+    // After the wait the other workstation's fresh load is taken as it is: nothing refilled here.
+    const bool takenFromOther = startsAny(steps, kOthersLoadedStep);
+    const bool refilled = desk.lastUpdateFull() && failure.isEmpty() && !takenFromOther;
+    record.details.insert(QStringLiteral("updateFull"), refilled);
+    if (takenFromOther)
         record.details.insert(QStringLiteral("updateTakenFromOther"), true);
-    if (failure.isEmpty() && desk.lastUpdateFull())
+    if (refilled)
         record.replaces << kReferenceTables;
     if (waited) {
         record.conflict = QStringLiteral("referenceUpdateBusy");
