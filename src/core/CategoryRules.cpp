@@ -1,19 +1,20 @@
 #include "core/CategoryRules.h"
 
+#include "core/Clock.h"
 #include "db/Dataset.h"
 #include "db/Statement.h"
 
 namespace core {
 namespace {
 
-// A category of the person in force now.
+// A category of the person in force on :TODAY.
 const QString kCategoryInForce = QStringLiteral(
-    "c.DEL<>'+' and ((c.DATE_EN is null) or (c.DATE_EN>current_timestamp)) "
-    "and ((c.DATE_BN is not null) and (c.DATE_BN<=current_timestamp))");
+    "c.DEL<>'+' and ((c.DATE_EN is null) or (c.DATE_EN>:TODAY)) "
+    "and ((c.DATE_BN is not null) and (c.DATE_BN<=:TODAY))");
 
-// A rule of allowed diagnoses in force now.
+// A rule of allowed diagnoses in force on :TODAY.
 const QString kRuleInForce = QStringLiteral(
-    "d.DEL<>'+' and d.ADD_DATE<=current_timestamp and (d.END_DATE is null or d.END_DATE>current_timestamp)");
+    "d.DEL<>'+' and d.ADD_DATE<=:TODAY and (d.END_DATE is null or d.END_DATE>:TODAY)");
 
 QString trimmedText(const db::Dataset& rows, int row, const QString& column)
 {
@@ -64,7 +65,8 @@ const QString& CategoryRules::allowedDiagnoses(const QString& benefit)
         return *known;
     db::Statement statement(m_database, QStringLiteral(
         "select d.ICD10 from SP_CAT_DS d where d.ID_LGOTA=:BENEFIT and ") + kRuleInForce + QStringLiteral("\norder by d.ICD10"));
-    const db::Dataset rows = statement.setText(QStringLiteral("BENEFIT"), benefit).open();
+    const db::Dataset rows =
+        statement.setText(QStringLiteral("BENEFIT"), benefit).setDate(QStringLiteral("TODAY"), core::today()).open();
     QStringList codes;
     for (int row = 0; row < rows.rowCount(); ++row)
         codes << rows.value(row, 0).toString().trimmed();

@@ -19,10 +19,11 @@ public:
 
     // The categories in force with their counts of rules and of rules that allow the category's
     // diagnosis. `personCondition` selects the persons ("c.IDP=:IDP" for one), `kindCondition`
-    // the kinds of category (on S_KATL k); the rows come ordered by person and category.
+    // the kinds of category (on S_KATL k); the rows come ordered by person and category. "In
+    // force" is on the parameter TODAY, which the caller binds to core::today().
     static QString categoriesSql(const QString& personCondition, const QString& kindCondition);
 
-    // The condition on SP_CAT_DS d of a rule of allowed diagnoses in force now.
+    // The condition on SP_CAT_DS d of a rule of allowed diagnoses in force on the parameter TODAY.
     static QString ruleInForceSql();
 
     // The problems of rows [first, last) of one person, as "[diagnosis] для категории C

@@ -1,6 +1,7 @@
 #include "core/PersonChecks.h"
 
 #include "core/CategoryRules.h"
+#include "core/Clock.h"
 #include "core/PersonDocuments.h"
 #include "db/Statement.h"
 
@@ -18,18 +19,21 @@ QString categoryKind(const QString& ltype)
 qint64 countFor(db::Database& database, const QString& sql, qint64 idp)
 {
     db::Statement statement(database, sql);
-    return statement.setInt(QStringLiteral("IDP"), idp).scalar().toLongLong();
+    statement.setInt(QStringLiteral("IDP"), idp);
+    if (statement.hasParameter(QStringLiteral("TODAY")))
+        statement.setDate(QStringLiteral("TODAY"), core::today());
+    return statement.scalar().toLongLong();
 }
 
 // Without a category in force: may the person go without one?
 CheckResult checkWithoutCategory(db::Database& database, qint64 idp, bool strict)
 {
     const bool inRegister = countFor(database, QStringLiteral(
-        "select count(*) from WREG_PEOPLEREG where IDP=:IDP and DEL<>'+' and DATE_B<=current_timestamp "
-        "and (DATE_E is null or DATE_E>current_timestamp)"), idp) > 0;
+        "select count(*) from WREG_PEOPLEREG where IDP=:IDP and DEL<>'+' and DATE_B<=:TODAY "
+        "and (DATE_E is null or DATE_E>:TODAY)"), idp) > 0;
     const bool hasMedicine = countFor(database, QStringLiteral(
         "select count(*) from WREG_LS where IDP=:IDP and DEL<>'+' and TOPICAL='+' "
-        "and DATEADDEDIT<=current_timestamp and (DATE_E is null or DATE_E>current_timestamp)"), idp) > 0;
+        "and DATEADDEDIT<=:TODAY and (DATE_E is null or DATE_E>:TODAY)"), idp) > 0;
     if (inRegister || hasMedicine || strict)
         return {false, QStringLiteral("Заполните действующую категорию льготности.")};
     const bool anyCategory = countFor(database,
@@ -71,7 +75,8 @@ CheckResult categoryProblemsResult(const QStringList& problems)
 CheckResult checkPersonCategories(db::Database& database, qint64 idp, const QString& ltype, bool strict)
 {
     db::Statement statement(database, CategoryRules::categoriesSql(QStringLiteral("c.IDP=:IDP"), categoryKind(ltype)));
-    const db::Dataset categories = statement.setInt(QStringLiteral("IDP"), idp).open();
+    const db::Dataset categories =
+        statement.setInt(QStringLiteral("IDP"), idp).setDate(QStringLiteral("TODAY"), core::today()).open();
     if (categories.isEmpty())
         return checkWithoutCategory(database, idp, strict);
     if (ltype == QLatin1String("1"))

@@ -3,6 +3,7 @@
 #include "core/PersonChecks.h"
 
 #include "core/CategoryRules.h"
+#include "core/Clock.h"
 #include "core/PersonDocuments.h"
 #include "db/Statement.h"
 
@@ -17,8 +18,8 @@ namespace {
 // and 7 for regional ones; persons of any other source have none.
 const QString kOwnCategories = QStringLiteral(
     "from WREG_PEOPLECATL c join S_KATL k on k.C_KATL=c.C_CATL "
-    "where c.IDP=p.IDP and c.DEL<>'+' and ((c.DATE_EN is null) or (c.DATE_EN>current_timestamp)) "
-    "and ((c.DATE_BN is not null) and (c.DATE_BN<=current_timestamp)) "
+    "where c.IDP=p.IDP and c.DEL<>'+' and ((c.DATE_EN is null) or (c.DATE_EN>:TODAY)) "
+    "and ((c.DATE_BN is not null) and (c.DATE_BN<=:TODAY)) "
     "and ((p.LTYPE=1 and k.LTYPE=1 and k.C_KATL<>'901') or (p.LTYPE=2 and k.LTYPE in (2,7)))");
 
 // A regional person's category of the own kinds whose benefit has rules of allowed diagnoses in
@@ -41,7 +42,7 @@ QString registerQuery()
         "left join SP_USER u on u.NAME=p.USERID "
         "left join SP_PODR pd on pd.ID=u.PODRID "
         "where p.DEL<>'+' and exists (select 1 from WREG_LS l where l.IDP=p.IDP and l.DEL<>'+' "
-        "and l.DATEADDEDIT<=current_timestamp and (l.TOPICAL='+' or (l.TOPICAL='-' and l.DATE_E>current_timestamp "
+        "and l.DATEADDEDIT<=:TODAY and (l.TOPICAL='+' or (l.TOPICAL='-' and l.DATE_E>:TODAY "
         "and (coalesce(l.KOLLAST,0)<>0 or l.DATE_E=:YEAR_END))))\n"
         "order by pd.NAME, p.USERID, p.LTYPE, p.FAM, p.IM, p.OT, p.DR")
         .arg(kOwnCategories, kRegionalFaults.arg(kOwnCategories, CategoryRules::ruleInForceSql()));
@@ -73,7 +74,8 @@ public:
 
     CheckResult check(qint64 idp)
     {
-        const db::Dataset rows = m_statement.bind(QStringLiteral("IDP"), idp).open();
+        const db::Dataset rows =
+            m_statement.bind({{QStringLiteral("IDP"), idp}, {QStringLiteral("TODAY"), core::today()}}).open();
         return categoryProblemsResult(m_rules.problems(rows, 0, rows.rowCount()));
     }
 
@@ -107,7 +109,9 @@ QString personLine(const db::Dataset& rows, int row, const QStringList& messages
 CheckResult checkRegisterDocuments(db::Database& database)
 {
     db::Statement statement(database, registerQuery());
-    statement.setDate(QStringLiteral("YEAR_END"), QDate(QDate::currentDate().year(), 12, 31));
+    const QDate today = core::today();
+    statement.setDate(QStringLiteral("YEAR_END"), QDate(today.year(), 12, 31));
+    statement.setDate(QStringLiteral("TODAY"), today);
     const db::Dataset rows = statement.open();
     RegionalCategories regional(database);
     QStringList lines;

@@ -2,6 +2,7 @@
 
 #include "core/AppError.h"
 #include "core/BusyCursor.h"
+#include "core/Clock.h"
 #include "core/Prompts.h"
 #include "core/RunState.h"
 #include "core/SettingKeys.h"
@@ -48,7 +49,7 @@ std::optional<AcceptedRequestLoad::Choice> AcceptedRequestLoad::chooseVersion(
     const requests::ActualPeriods selectedPeriods = requests::ActualPeriods::forSource(m_context.settings, selectedSource);
     const QString lastPeriod = selectedPeriods.periods().isEmpty() ? QString() : selectedPeriods.periods().last();
 
-    const QDate start = selected && selected->dateVer.isValid() ? selected->dateVer : QDate::currentDate();
+    const QDate start = selected && selected->dateVer.isValid() ? selected->dateVer : core::today();
     const std::optional<QDate> versionDate = m_context.prompts.enterDate(
         kTitle, QStringLiteral("Введите дату актульности утверждённой заявки (год ") + lastPeriod + u')', start);
     if (!versionDate)
@@ -111,7 +112,7 @@ std::optional<qint64> AcceptedRequestLoad::store(const RequestVersion& version, 
         copyId = copies.insert(version, name, m_context.state.userName, lines);
         QDateTime approved = latestApproval(lines);
         if (!approved.isValid())
-            approved = QDateTime::currentDateTime();
+            approved = core::now();
         db::Statement stamp(database, QStringLiteral("update REQUEST set DEPCHANGED=:DEPCHANGED ") + RequestVersion::condition());
         version.bind(stamp);
         stamp.setDateTime(QStringLiteral("DEPCHANGED"), approved);

@@ -2,6 +2,7 @@
 
 #include "core/AppError.h"
 #include "core/BusyCursor.h"
+#include "core/Clock.h"
 #include "core/DataModule.h"
 #include "core/FinanceSources.h"
 #include "core/Prompts.h"
@@ -147,7 +148,7 @@ void ReferenceUpdate::run(bool atStartup)
     if (atStartup && !referencesChangedSince(changedText))
         m_full = false;
     m_result = true;
-    const QString lastLoadNew = lastLoadText(QDateTime::currentDateTime());
+    const QString lastLoadNew = lastLoadText(core::now());
 
     ReferenceLoader loader(m_module.database(), m_transport, credentials(lpu, password), m_steps.progress());
     {

@@ -185,6 +185,8 @@ void RegisterUpload::sendBatch(const RegisterUploadTable& table, db::Statement& 
     part.number = static_cast<int>(m_report.parts.size()) + 1;
     part.table = table.name;
     part.records = m_payload.recordCount();
+    for (const SentRow& row : std::as_const(m_rows))
+        part.sentKeys.append(row.key);
     showStatus(QStringLiteral("Отправка данных, Часть %1").arg(part.number));
 
     SendWregAnswer answer;
@@ -207,7 +209,7 @@ void RegisterUpload::sendBatch(const RegisterUploadTable& table, db::Statement& 
                                        "выгрузке.");
     } else {
         db::TransactionGuard guard(m_context.database.transaction());
-        part.changedMeanwhile = markRows(mark, part.accepted ? 2 : 1);
+        part.changedMeanwhile = markRows(mark, part.accepted ? 2 : 1, part.markedKeys);
         if (part.accepted)
             core::writeJournal(m_context.database, m_context.state.userName,
                                {QStringLiteral("U"), QStringLiteral("WREG"), QStringLiteral("0"),
@@ -257,7 +259,7 @@ QByteArray RegisterUpload::zipped(const QByteArray& document)
     return archive;
 }
 
-int RegisterUpload::markRows(db::Statement& mark, int state)
+int RegisterUpload::markRows(db::Statement& mark, int state, QVector<QVariant>& marked)
 {
     int unmarked = 0;
     mark.setInt(QStringLiteral("STATE"), state);
@@ -275,6 +277,8 @@ int RegisterUpload::markRows(db::Statement& mark, int state)
         }
         if (mark.returned().isEmpty() || mark.returned().constFirst().isNull())
             ++unmarked;
+        else
+            marked.append(row.key);
     }
     return unmarked;
 }

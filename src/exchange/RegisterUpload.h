@@ -42,6 +42,10 @@ struct RegisterUploadPart {
     // Rows of the part that another workstation changed (or was changing) between the read and
     // the mark: they are not marked and go again, with their change, in the next run.
     int changedMeanwhile = 0;
+    // The keys of the part's rows as sent, and of those marked with the answer: what a run did
+    // can be told row by row (the command line and the simulation's checks read them).
+    QVector<QVariant> sentKeys;
+    QVector<QVariant> markedKeys;
 };
 
 struct RegisterUploadReport {
@@ -90,7 +94,7 @@ private:
     void sendBatch(const RegisterUploadTable& table, db::Statement& mark);
     QByteArray zipped(const QByteArray& document);
     // Marks the batch's rows that are unchanged since they were read; returns how many were not.
-    int markRows(db::Statement& mark, int state);
+    int markRows(db::Statement& mark, int state, QVector<QVariant>& marked);
     // The message of a failure that stopped the run at `partNumber`, with the parts answered.
     QString stoppedText(const QString& failure, int partNumber) const;
     void showStatus(const QString& text);

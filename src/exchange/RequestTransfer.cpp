@@ -1,6 +1,7 @@
 #include "exchange/RequestTransfer.h"
 
 #include "core/BusyCursor.h"
+#include "core/Clock.h"
 #include "core/DataModule.h"
 #include "core/FinanceSources.h"
 #include "core/Prompts.h"
@@ -25,7 +26,7 @@ RequestTransfer::RequestTransfer(core::DataModule& module, core::Prompts& prompt
 
 std::optional<TransferResult> RequestTransfer::aLoadReq()
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = core::today();
     const std::optional<QDate> period =
         m_prompts.enterDate(kTitle, QStringLiteral("Введите период сбора утверждённой заявки (например, 01.01.2019)"), today);
     if (!period)

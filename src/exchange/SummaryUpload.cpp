@@ -2,6 +2,7 @@
 
 #include "core/AppError.h"
 #include "core/BusyCursor.h"
+#include "core/Clock.h"
 #include "core/Journal.h"
 #include "core/Prompts.h"
 #include "core/RunState.h"
@@ -275,8 +276,9 @@ void SummaryUpload::markSent(const Summary& summary, const Sent& sent)
 {
     // Every request of the version: the summary and the department requests.
     db::Statement update(m_context.database,
-                         QStringLiteral("update REQUEST set TS_SEND=current_timestamp ") + RequestVersion::condition());
+                         QStringLiteral("update REQUEST set TS_SEND=:TS_SEND ") + RequestVersion::condition());
     summary.version().bind(update);
+    update.setDateTime(QStringLiteral("TS_SEND"), core::now());
     update.execute();
     QString descr = QStringLiteral("Итоговая заявка выгружена в Департамент");
     if (sent.isSigned)

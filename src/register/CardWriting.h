@@ -37,8 +37,12 @@ inline qint64 nextKey(db::Database& database, const QString& keyColumn, const QS
     return statement.scalar().toLongLong() + 1;
 }
 
-// How many keys an insert tries before a clash goes on as an error.
-inline constexpr int kKeyAttempts = 5;
+// How many keys an insert tries before a clash goes on as an error. A writer that adds many rows
+// in one transaction (the load from prescriptions, the sibling program) holds a run of keys that
+// nobody sees before it commits: the largest key read again stays below the run, so the tries
+// step over it in strides that double (1, 2, 4, ...), and these attempts reach past a run of
+// millions of keys.
+inline constexpr int kKeyAttempts = 24;
 
 // Whether an insert failed because its key is taken: by a row another writer committed after the
 // key was read, or by one it is still writing (the no-wait transaction then reports the lock).
@@ -64,7 +68,8 @@ qint64 insertUnderFreshKey(db::Database& database, const QString& keyColumn, con
             if (!isKeyClash(error) || attempt == kKeyAttempts)
                 throw;
         }
-        key = std::max(nextKey(database, keyColumn, table), key + 1);
+        const qint64 stride = qint64(1) << std::min(attempt - 1, 30);
+        key = std::max(nextKey(database, keyColumn, table), key + stride);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "register/OldRegisterImport.h"
 
 #include "core/AppError.h"
+#include "core/Clock.h"
 #include "core/LockConflict.h"
 #include "core/RunState.h"
 #include "core/ServerErrorTexts.h"
@@ -73,7 +74,7 @@ OldPerson personOf(OldRegisterRows& rows, const char* address)
 
 bool isOpen(const QVariant& end)
 {
-    return !end.isValid() || end.toDate() > QDate::currentDate();
+    return !end.isValid() || end.toDate() > core::today();
 }
 
 QString categoryKeyOf(qint64 idp, const OldRegisterWriter::Category& category)
@@ -100,7 +101,7 @@ QString shownDate(const QVariant& date)
 // before it begins.
 void checkBirthDate(OldRegisterRows& rows, const QVariant& birth)
 {
-    if (birth.isValid() && birth.toDate() > QDate::currentDate())
+    if (birth.isValid() && birth.toDate() > core::today())
         rows.problem(QStringLiteral("DR"), QStringLiteral("дата рождения %1 позже сегодняшней.").arg(shownDate(birth)));
 }
 

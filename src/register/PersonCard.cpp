@@ -1,6 +1,7 @@
 #include "register/PersonCard.h"
 
 #include "core/AppError.h"
+#include "core/Clock.h"
 #include "core/Journal.h"
 #include "core/PersonDocuments.h"
 #include "core/Prompts.h"
@@ -279,13 +280,16 @@ bool PersonCard::sourceChangeAllowed(const PersonRecord& record) const
         return false;
     const db::Statement::Bindings previous{{QStringLiteral("IDP"), record.idp}, {QStringLiteral("LTYPE"), m_windowSource}};
     auto exists = [&](const QString& sql) { return db::Statement(m_database, sql).bind(previous).scalar().isValid(); };
-    if (exists(QStringLiteral("select WREG_PEOPLECATL.IDPC from WREG_PEOPLECATL where IDP=:IDP and LTYPE=:LTYPE and "
-                              "DEL<>'+' and ((DATE_EN is null) or (DATE_EN>current_timestamp))")))
+    auto existsInForce = [&](const QString& sql) {
+        return db::Statement(m_database, sql).bind(previous).setDate(QStringLiteral("TODAY"), core::today()).scalar().isValid();
+    };
+    if (existsInForce(QStringLiteral("select WREG_PEOPLECATL.IDPC from WREG_PEOPLECATL where IDP=:IDP and LTYPE=:LTYPE and "
+                                     "DEL<>'+' and ((DATE_EN is null) or (DATE_EN>:TODAY))")))
         throw core::AppError(QStringLiteral("У пациента есть открытая категория льготности по прошлому источнику финансирования!"));
     if (record.ltype != 2)
         return true;
-    if (exists(QStringLiteral("select WREG_PEOPLEREG.IDPREG from WREG_PEOPLEREG where IDP=:IDP and LTYPE=:LTYPE and "
-                              "DEL<>'+' and ((DATE_E is null) or (DATE_E>current_timestamp))")))
+    if (existsInForce(QStringLiteral("select WREG_PEOPLEREG.IDPREG from WREG_PEOPLEREG where IDP=:IDP and LTYPE=:LTYPE and "
+                                     "DEL<>'+' and ((DATE_E is null) or (DATE_E>:TODAY))")))
         throw core::AppError(
             QStringLiteral("Пациент присутствует в одном или нескольких регистрах по прошлому источнику финансирования!"));
     if (exists(QStringLiteral("select WREG_LS.IDLS from WREG_LS where IDP=:IDP and LTYPE=:LTYPE and DEL<>'+' and topical='+'")))
@@ -326,6 +330,14 @@ void PersonCard::write(PersonRecord& record, bool isNew)
         if (record.withCategory)
             writeCategory(record);
         transaction.commitRetaining();
+    } catch (const db::DbError&) {
+        transaction.rollbackRetaining();
+        if (isNew)
+            record.idp = 0;
+        // The server's error goes on as it came: the program's handler tells the user in Russian
+        // that another user is changing the person (and who), or what the server refused, and
+        // keeps the server's own words behind its details.
+        throw;
     } catch (const std::exception& error) {
         transaction.rollbackRetaining();
         if (isNew)

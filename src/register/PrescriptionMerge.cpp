@@ -1,5 +1,6 @@
 #include "register/PrescriptionMerge.h"
 
+#include "core/Clock.h"
 #include "core/RunState.h"
 #include "db/Database.h"
 #include "register/CardWriting.h"
@@ -20,7 +21,7 @@ const QString kFindSchemes = QStringLiteral(
 // current presence whose diagnosis begins with the same three characters.
 const QString kFindPresence = QStringLiteral(
     "select IDPREG, IDREG from WREG_PEOPLEREG where LTYPE=:LTYPE and IDP=:IDP "
-    "and ((DATE_E is null) or (DATE_E>current_timestamp)) "
+    "and ((DATE_E is null) or (DATE_E>:TODAY)) "
     "and ((substring(MKB from 1 for 3)=:DS and LTYPE=2) or (LTYPE=1 and IDREG=7)) order by IDREG");
 const QString kInsertPresence = QStringLiteral(
     "insert into WREG_PEOPLEREG (IDPREG, IDP, IDREG, LTYPE, DATE_B, MKB, PLACEOFRESIDENCE, USERID) "
@@ -203,7 +204,10 @@ PrescriptionMerge::Presence PrescriptionMerge::presence(qint64 idp, const Prescr
 
 std::optional<PrescriptionMerge::Presence> PrescriptionMerge::findPresence(qint64 idp, int source, const QString& ds)
 {
-    m_findPresence.bind({{QStringLiteral("LTYPE"), source}, {QStringLiteral("IDP"), idp}, {QStringLiteral("DS"), ds}});
+    m_findPresence.bind({{QStringLiteral("LTYPE"), source},
+                         {QStringLiteral("IDP"), idp},
+                         {QStringLiteral("DS"), ds},
+                         {QStringLiteral("TODAY"), core::today()}});
     m_findPresence.openCursor();
     std::optional<Presence> found;
     if (m_findPresence.next())

@@ -1,6 +1,7 @@
 #include "register/PresenceCard.h"
 
 #include "core/AppError.h"
+#include "core/Clock.h"
 #include "core/Journal.h"
 #include "core/RunState.h"
 #include "db/Statement.h"
@@ -118,11 +119,12 @@ void PresenceCard::refuseDuplicate(const PresenceRecord& record) const
                                  "IDREG=:IDREG and LTYPE=:LTYPE ");
     if (!perRegister)
         sql += QStringLiteral(" and MKB=:MKB ");
-    sql += QStringLiteral(" and (WREG_PEOPLEREG.DATE_E is NULL or WREG_PEOPLEREG.DATE_E>=CURRENT_DATE) and "
+    sql += QStringLiteral(" and (WREG_PEOPLEREG.DATE_E is NULL or WREG_PEOPLEREG.DATE_E>=:TODAY) and "
                           "WREG_PEOPLEREG.IDPREG<>:IDPREG");
     db::Statement statement(m_database, sql);
     statement.bind({{QStringLiteral("IDP"), record.idp}, {QStringLiteral("IDREG"), record.idreg},
-                    {QStringLiteral("LTYPE"), record.ltype}, {QStringLiteral("IDPREG"), record.idpreg}});
+                    {QStringLiteral("LTYPE"), record.ltype}, {QStringLiteral("IDPREG"), record.idpreg},
+                    {QStringLiteral("TODAY"), core::today()}});
     if (!perRegister)
         statement.bind(QStringLiteral("MKB"), record.diagnosis.trimmed());
     if (!statement.scalar().isValid())
@@ -147,9 +149,10 @@ void PresenceCard::refuseClosingWithActualSchemes(const PresenceRecord& record) 
     db::Statement statement(m_database, QStringLiteral(
         "select WREG_LS.IDLS from WREG_LS where IDP=:IDP and DEL<>'+' and IDREG=:IDREG and LTYPE=:LTYPE  and TOPICAL='+' "
         "and (select count(idpreg) from WREG_PEOPLEREG where IDP=:IDP and IDREG=:IDREG and LTYPE=:LTYPE and "
-        "DEL<>'+' and IDPREG<>:IDPREG and ((DATE_E is null) or (DATE_E>current_timestamp)))=0"));
+        "DEL<>'+' and IDPREG<>:IDPREG and ((DATE_E is null) or (DATE_E>:TODAY)))=0"));
     statement.bind({{QStringLiteral("IDP"), record.idp}, {QStringLiteral("IDREG"), record.idreg},
-                    {QStringLiteral("LTYPE"), record.ltype}, {QStringLiteral("IDPREG"), record.idpreg}});
+                    {QStringLiteral("LTYPE"), record.ltype}, {QStringLiteral("IDPREG"), record.idpreg},
+                    {QStringLiteral("TODAY"), core::today()}});
     if (statement.scalar().isValid())
         throw core::AppError(QStringLiteral("У пациента есть актуальные схемы лечения по данному регистру!"));
 }

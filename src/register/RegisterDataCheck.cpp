@@ -1,5 +1,6 @@
 #include "register/RegisterDataCheck.h"
 
+#include "core/Clock.h"
 #include "db/Database.h"
 #include "db/Statement.h"
 
@@ -12,8 +13,8 @@ namespace {
 const QString kPerson = QStringLiteral("P.LPU_ID=:LPU_ID and P.DEL<>'+'");
 // Current records: not deleted, and open or ending after today. Current schemes: actual and not
 // deleted.
-const QString kCurrentPresence = QStringLiteral("R.DEL<>'+' and (R.DATE_E is null or R.DATE_E>current_date)");
-const QString kCurrentCategory = QStringLiteral("C.DEL<>'+' and (C.DATE_EN is null or C.DATE_EN>current_date)");
+const QString kCurrentPresence = QStringLiteral("R.DEL<>'+' and (R.DATE_E is null or R.DATE_E>:TODAY)");
+const QString kCurrentCategory = QStringLiteral("C.DEL<>'+' and (C.DATE_EN is null or C.DATE_EN>:TODAY)");
 const QString kCurrentScheme = QStringLiteral("L.TOPICAL='+' and L.DEL<>'+'");
 
 QString twoDigits(const QString& part, const QString& date)
@@ -137,7 +138,7 @@ QStringList members()
         member(QStringLiteral("count(*)"), QStringLiteral("P.IDP"), QStringLiteral("0"), QStringLiteral("''"),
                QStringLiteral("coalesce(N.NAME_MNN, M.C_MNN)"), QStringLiteral("Дубль схемы лечения: по МНН"), fio,
                schemes + QStringLiteral("left join SP_MNN N on N.C_MNN=M.C_MNN where ") + kPerson + QStringLiteral(" and ")
-                   + kCurrentScheme + QStringLiteral(" and L.DATEADDEDIT<=current_date and M.C_MNN is not null group by ")
+                   + kCurrentScheme + QStringLiteral(" and L.DATEADDEDIT<=:TODAY and M.C_MNN is not null group by ")
                    + personsGroup + QStringLiteral(", M.C_MNN, N.NAME_MNN having count(*)>1")),
         member(QStringLiteral("1"), QStringLiteral("P.IDP"), QStringLiteral("L.LTYPE"), QStringLiteral("''"), QStringLiteral("M.NAME"),
                QStringLiteral("Схема лечения: отсутствует дата начала"), fio,
@@ -162,7 +163,9 @@ QDate RegisterDataCheck::latestFederalLoad(db::Database& database, const QDate& 
 db::Dataset RegisterDataCheck::run(db::Database& database, const QString& institution)
 {
     db::Statement statement(database, RegisterDataCheck::statement());
-    statement.bind({{QStringLiteral("LPU_ID"), institution}, {QStringLiteral("MAX_DATE_REG"), latestFederalLoad(database)}});
+    statement.bind({{QStringLiteral("LPU_ID"), institution},
+                    {QStringLiteral("MAX_DATE_REG"), latestFederalLoad(database)},
+                    {QStringLiteral("TODAY"), core::today()}});
     return statement.open();
 }
 

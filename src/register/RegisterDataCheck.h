@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Clock.h"
 #include "db/Dataset.h"
 
 #include <QDate>
@@ -19,13 +20,13 @@ namespace beneficiaries {
 // FIO (names and birth date), ordered by COMMENT. Nothing is changed.
 class RegisterDataCheck {
 public:
-    // The statement; its parameters are LPU_ID (the institution) and MAX_DATE_REG (the date of
-    // the federal register's latest load).
+    // The statement; its parameters are LPU_ID (the institution), MAX_DATE_REG (the date of
+    // the federal register's latest load) and TODAY (the day records must still be open after).
     static QString statement();
 
     // The date of the federal register's latest load, today when it was never loaded (so that
     // every federal person with a current record counts as missing from it).
-    static QDate latestFederalLoad(db::Database& database, const QDate& today = QDate::currentDate());
+    static QDate latestFederalLoad(db::Database& database, const QDate& today = core::today());
 
     // Runs the check for `institution`.
     static db::Dataset run(db::Database& database, const QString& institution);

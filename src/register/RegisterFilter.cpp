@@ -1,5 +1,6 @@
 #include "register/RegisterFilter.h"
 
+#include "core/Clock.h"
 #include "register/DiagnosisCodeList.h"
 
 #include <QStringList>
@@ -12,6 +13,14 @@ class ConditionList {
 public:
     void add(const QString& text) { m_parts << text; }
     void bind(const QString& name, const QVariant& value) { m_condition.bindings.append({name, value}); }
+    // A condition on what is still in force: it compares with :TODAY, the program's today.
+    void addInForce(const QString& text)
+    {
+        add(text);
+        if (!m_todayBound)
+            bind(QStringLiteral("TODAY"), core::today());
+        m_todayBound = true;
+    }
 
     SqlCondition finish()
     {
@@ -22,6 +31,7 @@ public:
 private:
     QStringList m_parts;
     SqlCondition m_condition;
+    bool m_todayBound = false;
 };
 
 // A scheme of the source that is still in force, when the switches ask for one.
@@ -55,10 +65,11 @@ void addCategory(const RegisterFilter& filter, ConditionList& conditions)
         conditions.bind(QStringLiteral("C_CATL"), filter.categoryCode);
     }
     text += QStringLiteral(" and WREG_PEOPLECATL.DEL<>'+'");
-    text += filter.withoutExcluded
-                ? QStringLiteral(" and (WREG_PEOPLECATL.DATE_EN is null or WREG_PEOPLECATL.DATE_EN>=current_date))")
-                : QStringLiteral(" )");
-    conditions.add(text);
+    if (!filter.withoutExcluded) {
+        conditions.add(text + QStringLiteral(" )"));
+        return;
+    }
+    conditions.addInForce(text + QStringLiteral(" and (WREG_PEOPLECATL.DATE_EN is null or WREG_PEOPLECATL.DATE_EN>=:TODAY))"));
 }
 
 void addInternationalName(const RegisterFilter& filter, ConditionList& conditions)
@@ -96,36 +107,38 @@ void addDiagnosisGroup(const RegisterFilter& filter, ConditionList& conditions)
                                                       QStringLiteral("DS"));
     for (const auto& [name, value] : codes.bindings)
         conditions.bind(name, value);
-    conditions.add(QStringLiteral("Exists(Select IDPREG from WREG_PEOPLEREG where WREG_PEOPLE.IDP=WREG_PEOPLEREG.IDP AND "
-                                  "WREG_PEOPLE.LTYPE=:LTYPE and (")
-                   + codes.text
-                   + QStringLiteral(") and WREG_PEOPLEREG.DEL<>'+' and ((WREG_PEOPLEREG.DATE_E is null) or "
-                                    "(WREG_PEOPLEREG.DATE_E>=Current_Date)))"));
+    conditions.addInForce(QStringLiteral("Exists(Select IDPREG from WREG_PEOPLEREG where WREG_PEOPLE.IDP=WREG_PEOPLEREG.IDP AND "
+                                         "WREG_PEOPLE.LTYPE=:LTYPE and (")
+                          + codes.text
+                          + QStringLiteral(") and WREG_PEOPLEREG.DEL<>'+' and ((WREG_PEOPLEREG.DATE_E is null) or "
+                                           "(WREG_PEOPLEREG.DATE_E>=:TODAY)))"));
 }
 
 void addRegister(const RegisterFilter& filter, ConditionList& conditions)
 {
     if (filter.registerId > 0) {
-        conditions.add(QStringLiteral("Exists(Select IDPREG from WREG_PEOPLEREG where WREG_PEOPLE.IDP=WREG_PEOPLEREG.IDP AND "
-                                      "WREG_PEOPLEREG.IDREG=:IDREG")
-                       + (filter.withoutExcluded ? QStringLiteral(" and (WREG_PEOPLEREG.DATE_E is null or "
-                                                                  "WREG_PEOPLEREG.DATE_E>=current_timestamp) and "
-                                                                  "WREG_PEOPLEREG.DEL<>'+')")
-                                                 : QStringLiteral(" and WREG_PEOPLEREG.DEL<>'+')")));
+        // Here a record that ends today no longer counts as in force.
+        const QString text = QStringLiteral("Exists(Select IDPREG from WREG_PEOPLEREG where WREG_PEOPLE.IDP=WREG_PEOPLEREG.IDP AND "
+                                            "WREG_PEOPLEREG.IDREG=:IDREG");
+        if (filter.withoutExcluded)
+            conditions.addInForce(text + QStringLiteral(" and (WREG_PEOPLEREG.DATE_E is null or WREG_PEOPLEREG.DATE_E>:TODAY) and "
+                                                        "WREG_PEOPLEREG.DEL<>'+')"));
+        else
+            conditions.add(text + QStringLiteral(" and WREG_PEOPLEREG.DEL<>'+')"));
         conditions.bind(QStringLiteral("IDREG"), filter.registerId);
         return;
     }
     if (!filter.withoutExcluded)
         return;
     // A person stays while anything of theirs is in force, or when they are in no register at all.
-    conditions.add(QStringLiteral(
+    conditions.addInForce(QStringLiteral(
         "(Exists(select IDL from WREG_LS where WREG_LS.IDP=WREG_PEOPLE.IDP and WREG_LS.TOPICAL='+' and WREG_LS.DEL<>'+')"
         " or Exists(Select IDPREG from WREG_PEOPLEREG where WREG_PEOPLE.IDP=WREG_PEOPLEREG.IDP and "
-        "(WREG_PEOPLEREG.DATE_E is null or WREG_PEOPLEREG.DATE_E>=current_timestamp) and WREG_PEOPLEREG.DEL<>'+')"
+        "(WREG_PEOPLEREG.DATE_E is null or WREG_PEOPLEREG.DATE_E>:TODAY) and WREG_PEOPLEREG.DEL<>'+')"
         " or not exists(Select IDPREG from WREG_PEOPLEREG where WREG_PEOPLE.IDP=WREG_PEOPLEREG.IDP and "
         "WREG_PEOPLEREG.DEL<>'+')"
         " or Exists(Select IDPC from WREG_PEOPLECATL where WREG_PEOPLE.IDP=WREG_PEOPLECATL.IDP and "
-        "(WREG_PEOPLECATL.DATE_EN is null or WREG_PEOPLECATL.DATE_EN>=current_timestamp) and WREG_PEOPLECATL.DEL<>'+'))"));
+        "(WREG_PEOPLECATL.DATE_EN is null or WREG_PEOPLECATL.DATE_EN>:TODAY) and WREG_PEOPLECATL.DEL<>'+'))"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "register/SchemeCard.h"
 
 #include "core/AppError.h"
+#include "core/Clock.h"
 #include "core/Journal.h"
 #include "core/Prompts.h"
 #include "core/RunState.h"
@@ -51,7 +52,7 @@ SchemeRecord SchemeCard::openNew(qint64 idp, int presenceSource, qint64 idpreg, 
 {
     m_idp = idp;
     m_isNew = true;
-    m_minimumStart = QDate::currentDate().addDays(-kNewSchemeDaysBack);
+    m_minimumStart = core::today().addDays(-kNewSchemeDaysBack);
     SchemeRecord record;
     record.idp = idp;
     record.ltype = presenceSource;
@@ -146,7 +147,7 @@ void SchemeCard::findPresenceOfOldScheme(SchemeRecord& record)
 
 bool SchemeCard::twelveMonthsEditable(const SchemeRecord& record) const
 {
-    return m_isNew || (record.start.isValid() && record.start.year() == QDate::currentDate().year());
+    return m_isNew || (record.start.isValid() && record.start.year() == core::today().year());
 }
 
 int SchemeCard::shownSource(const SchemeRecord& record) const
@@ -162,12 +163,12 @@ QVector<SchemePresence> SchemeCard::presences() const
         "WREG_PEOPLEREG.DATE_B||'-'||(CASE WHEN WREG_PEOPLEREG.DATE_E is NULL THEN '...' ELSE WREG_PEOPLEREG.DATE_E END) "
         "NAMEREG, WREG_PEOPLEREG.IDREG IDREG from WREG_PEOPLEREG left join WREG_SP_REG on "
         "WREG_SP_REG.IDREG=WREG_PEOPLEREG.IDREG where WREG_PEOPLEREG.DEL<>'+' and WREG_PEOPLEREG.IDP=:IDP and "
-        "WREG_PEOPLEREG.DATE_B<=current_timestamp and ((WREG_PEOPLEREG.DATE_E is null) or "
-        "(WREG_PEOPLEREG.DATE_E>=current_timestamp)) ");
+        "WREG_PEOPLEREG.DATE_B<=:TODAY and ((WREG_PEOPLEREG.DATE_E is null) or "
+        "(WREG_PEOPLEREG.DATE_E>:TODAY)) ");
     if (m_registerLimit)
         sql += QStringLiteral("and WREG_PEOPLEREG.IDREG=:IDREG");
     db::Statement statement(m_database, sql);
-    statement.bind(QStringLiteral("IDP"), m_idp);
+    statement.bind({{QStringLiteral("IDP"), m_idp}, {QStringLiteral("TODAY"), core::today()}});
     if (m_registerLimit)
         statement.bind(QStringLiteral("IDREG"), *m_registerLimit);
     const db::Dataset rows = statement.open();
@@ -313,7 +314,7 @@ void SchemeCard::refuseWithoutPresence(const SchemeRecord& record) const
         "and DATE_B<=:DATE_B and ((DATE_E is null) or (DATE_E>:DATE_E))"));
     statement.bind({{QStringLiteral("IDP"), record.idp}, {QStringLiteral("LTYPE"), record.ltype},
                     {QStringLiteral("IDREG"), record.idreg}, {QStringLiteral("DATE_B"), record.start},
-                    {QStringLiteral("DATE_E"), record.end.isValid() ? record.end : QDate::currentDate()}});
+                    {QStringLiteral("DATE_E"), record.end.isValid() ? record.end : core::today()}});
     if (!statement.scalar().isValid())
         throw core::AppError(QStringLiteral("Внимание: отсутствует актуальная запись в регистре для схемы лечения!"));
 }

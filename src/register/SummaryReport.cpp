@@ -1,6 +1,7 @@
 #include "register/SummaryReport.h"
 
 #include "core/AnnualDemand.h"
+#include "core/Clock.h"
 #include "core/FinanceSources.h"
 #include "db/Dataset.h"
 #include "db/Statement.h"
@@ -128,8 +129,9 @@ void addDiagnosisFilter(const SummaryReportInput& input, const QString& table, S
                                   "FPR.IDREG=%1.IDREG AND FPR.LTYPE=%1.LTYPE and (")
                        .arg(table)
                    + codes.text
-                   + QStringLiteral(") and FPR.DEL<>'+' and ((FPR.DATE_E is null) or (FPR.DATE_E>=Current_Date)))");
+                   + QStringLiteral(") and FPR.DEL<>'+' and ((FPR.DATE_E is null) or (FPR.DATE_E>=:F_TODAY)))");
     filter.bindings += codes.bindings;
+    filter.bindings.append({QStringLiteral("F_TODAY"), core::today()});
 }
 
 void addCategoryFilter(const SummaryReportInput& input, const QString& table, SqlCondition& filter)

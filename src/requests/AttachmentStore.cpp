@@ -1,6 +1,7 @@
 #include "requests/AttachmentStore.h"
 
 #include "core/AppError.h"
+#include "core/Clock.h"
 #include "core/SettingsList.h"
 #include "db/Database.h"
 #include "db/Statement.h"
@@ -99,7 +100,7 @@ void AttachmentStore::open()
 
 void AttachmentStore::add(const QStringList& paths)
 {
-    const QString today = shortDate(QDate::currentDate());
+    const QString today = shortDate(core::today());
     for (const QString& path : paths) {
         const QString full = QFileInfo(path).absoluteFilePath();
         m_files.append({full, true,

@@ -12,11 +12,16 @@ namespace requests {
 
 void saveLineReason(const RequestContext& context, qint64 requestId, qint64 reqId, const QVariant& reason)
 {
-    core::execSql(context.database, updateLineSql(),
-                  {{QStringLiteral("REASON"), reason},
-                   {QStringLiteral("OLD_REQID"), reqId},
-                   {QStringLiteral("OLD_REQUESTID"), requestId}},
-                  true);
+    const qint64 changed = core::execSql(context.database, updateLineSql(),
+                                         {{QStringLiteral("REASON"), reason},
+                                          {QStringLiteral("OLD_REQID"), reqId},
+                                          {QStringLiteral("OLD_REQUESTID"), requestId}},
+                                         true);
+    // The grid still shows a line that another workstation removed (with its request, or by
+    // "Удалить ЛС"): the user must not take the choice for saved.
+    if (changed == 0)
+        throw core::AppError(QStringLiteral("Обоснование не сохранено: это лекарственное средство или вся заявка удалены "
+                                            "на другом рабочем месте. Обновите список заявок."));
 }
 
 bool removeLine(const RequestContext& context, const RequestRow& request, const LineToRemove& line)

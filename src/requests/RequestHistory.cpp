@@ -1,5 +1,6 @@
 #include "requests/RequestHistory.h"
 
+#include "core/Clock.h"
 #include "core/FinanceSources.h"
 #include "core/grid/NumberFormat.h"
 #include "db/Database.h"
@@ -69,7 +70,7 @@ QString RequestHistory::personHeading(db::Database& database, const QString& ins
     db::Statement statement(database, QStringLiteral("select NAME from SP_PODR where ID=:ID"));
     const QVariant department = statement.bind(QStringLiteral("ID"), departmentId.toLongLong()).scalar();
     return institutionName + QStringLiteral(", ") + department.toString() + QStringLiteral("\r\n")
-           + QStringLiteral("Регистр на ") + QString::number(QDate::currentDate().year()) + QStringLiteral(" год");
+           + QStringLiteral("Регистр на ") + QString::number(core::today().year()) + QStringLiteral(" год");
 }
 
 db::Dataset RequestHistory::open() const

@@ -1,6 +1,7 @@
 #include "ExchangeFixture.h"
 
 #include "core/AppError.h"
+#include "core/Clock.h"
 
 #include <QJsonObject>
 
@@ -8,6 +9,8 @@ namespace {
 
 class RequestTransferTest : public ExchangeFixture {
 protected:
+    void TearDown() override { core::setToday(QDate()); }
+
     void addReqRow(const QDate& period, const QDate& version, int ltype, int reqId)
     {
         exec(QStringLiteral("insert into REQ (DATE_REQ, DATE_VER, LTYPE, LPU_ID, REQID, DATE_ADD, KO, CHANGEDATE) "
@@ -102,6 +105,18 @@ TEST_F(RequestTransferTest, WithoutAnAddressNothingIsAskedOrDone)
     }
     EXPECT_EQ(reqRows(actualPeriod(), 1), 1);
     EXPECT_TRUE(envelopes(QStringLiteral("GetReq")).isEmpty());
+}
+
+// The period and the version offered are the program's today, which may not be the machine's.
+TEST_F(RequestTransferTest, TheDatesOfferedAreTheProgramsToday)
+{
+    core::setToday(QDate(2034, 5, 17));
+    m_prompts.answerDate(QDate(2026, 1, 1));
+    m_prompts.cancelNext();
+    EXPECT_FALSE(exchange().aLoadReq().has_value());
+    ASSERT_EQ(m_prompts.entries().size(), 2);
+    EXPECT_EQ(m_prompts.entries()[0].initial, QStringLiteral("2034-05-17"));
+    EXPECT_EQ(m_prompts.entries()[1].initial, QStringLiteral("2034-05-17"));
 }
 
 TEST_F(RequestTransferTest, CancellingADateStopsTheCommand)

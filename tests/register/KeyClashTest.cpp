@@ -119,6 +119,30 @@ TEST_P(CardKeyClashTest, SavesUnderTheNextFreeKey)
               2);
 }
 
+// A load adds many rows in one transaction before it commits: a card saving meanwhile finds the
+// next keys taken one after another by rows it cannot see, and still saves, above the run.
+TEST_P(CardKeyClashTest, SavesAboveARunOfKeysAnotherWriterHoldsUncommitted)
+{
+    const ClashCase& c = GetParam();
+    const QString table = QString::fromLatin1(c.table);
+    const QString key = QString::fromLatin1(c.key);
+    constexpr int kRun = 40;
+    const qint64 first =
+        registerseed::scalar(*m_other, QStringLiteral("select max(%1) from %2").arg(key, table)).toLongLong() + 1;
+    for (int i = 0; i < kRun; ++i)
+        registerseed::exec(*m_other, QString::fromUtf8(c.otherRow), {{QStringLiteral("K"), first + i}});
+
+    const qint64 saved = c.save({m_db.database(), m_prompts, m_state});
+    m_other->transaction().commit();
+
+    EXPECT_TRUE(m_prompts.entries().isEmpty()) << m_prompts.texts().join(u'\n').toStdString();
+    EXPECT_GE(saved, first + kRun);
+    EXPECT_EQ(registerseed::scalar(m_db.database(), QStringLiteral("select count(*) from %1 where %2 >= :A").arg(table, key),
+                                   {{QStringLiteral("A"), first}})
+                  .toInt(),
+              kRun + 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cards, CardKeyClashTest,
     ::testing::Values(

@@ -2,6 +2,7 @@
 // its first category and journal line, duplicates across the whole register, the source guard.
 
 #include "core/AppError.h"
+#include "db/DbError.h"
 #include "core/RunState.h"
 #include "register/PersonCard.h"
 #include "support/CaseName.h"
@@ -293,6 +294,27 @@ TEST_F(PersonCardFixture, RequiredFieldsAreCheckedBeforeAnythingIsWritten)
     }
     EXPECT_EQ(value(QStringLiteral("select count(*) from WREG_PEOPLE where FAM='НОВИКОВ'")).toInt(), 0);
     EXPECT_EQ(value(QStringLiteral("select count(*) from WREG_PEOPLECATL where C_CATL='201'")).toInt(), 1);
+}
+
+// Another workstation is changing the person (its change not yet committed): the save gives
+// the server's lock conflict as it is, for the program's handler to say who holds the person,
+// and not the engine's English wrapped into the card's message.
+TEST_F(PersonCardFixture, PersonAnotherUserIsChangingIsRefusedAsALockConflict)
+{
+    std::unique_ptr<db::Database> other = m_db.openSecondConnection();
+    registerseed::exec(*other, QStringLiteral("update WREG_PEOPLE set COMMENT='занят' where IDP=8"));
+    PersonRecord record = card(2).load(8);
+    record.address = QStringLiteral("ул. Новая, 2");
+    try {
+        card(2).save(record);
+        FAIL() << "saved a person another user is changing";
+    } catch (const db::DbError& error) {
+        EXPECT_TRUE(error.isLockConflict()) << error.message().toStdString();
+    }
+    other->transaction().commit();
+    EXPECT_EQ(value(QStringLiteral("select ADRESS||'|'||COMMENT from WREG_PEOPLE where IDP=8")).toString().section(u'|', 1),
+              QStringLiteral("занят"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from JOURNAL where OBJ='WREG_PEOPLE' and OBJID='8'")).toInt(), 0);
 }
 
 }  // namespace

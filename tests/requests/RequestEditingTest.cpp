@@ -106,6 +106,25 @@ TEST_F(RequestEditingTest, AChosenReasonIsStoredAndCommitted)
     EXPECT_FALSE(requestseed::scalar(database(), QStringLiteral("select REASON from REQUEST_LS where REQUESTID=1 and REQID=1")).isValid());
 }
 
+TEST_F(RequestEditingTest, AReasonForALineRemovedElsewhereIsRefusedNotTakenForSaved)
+{
+    addRequest(database(), {.id = 1});
+    requestseed::addLine(database(), 1, 1, 3);
+    requestseed::addLine(database(), 1, 2, 4);
+    database().transaction().commit();
+    {
+        // Another workstation removes the line while this one still shows it.
+        const std::unique_ptr<db::Database> other = m_db.openSecondConnection();
+        db::Statement(*other, QStringLiteral("delete from REQUEST_LS where REQUESTID=1 and REQID=1")).execute();
+        other->transaction().commit();
+    }
+    EXPECT_EQ(testsupport::refusalOf([&] { saveLineReason(context(), 1, 1, 2); }),
+              QStringLiteral("Обоснование не сохранено: это лекарственное средство или вся заявка удалены на другом "
+                             "рабочем месте. Обновите список заявок."));
+    saveLineReason(context(), 1, 2, 2);  // the lines still there are saved as before
+    EXPECT_EQ(requestseed::scalar(database(), QStringLiteral("select REASON from REQUEST_LS where REQUESTID=1 and REQID=2")).toInt(), 2);
+}
+
 TEST_F(RequestEditingTest, OnlyALineOutsideTheAllowedListIsRemoved)
 {
     addRequest(database(), {.id = 1});

@@ -355,6 +355,14 @@ TEST_P(RegisterUploadRaceTest, RowChangedBetweenTheReadAndTheMarkStaysWaiting)
     ASSERT_EQ(report.parts.size(), 1);
     EXPECT_TRUE(report.parts.at(0).accepted);
     EXPECT_EQ(report.parts.at(0).changedMeanwhile, 1);
+    // Row by row: all three were sent, the two unchanged ones were marked.
+    const QVector<QVariant> sent = report.parts.at(0).sentKeys;
+    const QVector<QVariant> marked = report.parts.at(0).markedKeys;
+    ASSERT_EQ(sent.size(), 3);
+    EXPECT_EQ(sent.at(1).toLongLong(), kFirstIdp + 1);
+    ASSERT_EQ(marked.size(), 2);
+    EXPECT_EQ(marked.at(0).toLongLong(), sent.at(0).toLongLong());
+    EXPECT_EQ(marked.at(1).toLongLong(), sent.at(2).toLongLong());
     EXPECT_TRUE(report.text().contains(QStringLiteral("(записей, изменённых на другом рабочем месте во время выгрузки: 1; они будут отправлены "
                                                      "при следующей выгрузке)")));
     // The Department got the surname as it was read.

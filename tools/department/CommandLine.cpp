@@ -12,7 +12,7 @@ const std::set<std::string> kValued = {"--db", "--port", "--namespace", "--lpu",
                                        "--date-ver", "--text", "--kind", "--ko", "--at", "--fault",
                                        "--delay", "--bad-structure", "--pad", "--garbage", "--refuse", "--refuse-part", "--clear", "--times",
                                        "--method"};
-const std::set<std::string> kFlags = {"--help", "-h", "--remove", "--clear-all"};
+const std::set<std::string> kFlags = {"--help", "-h", "--remove", "--clear-all", "--requests-only"};
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "DateText.h"
 #include "Decimal.h"
 #include "DepartmentError.h"
+#include "PublishedReport.h"
 #include "Publisher.h"
 #include "ReceivedReport.h"
 #include "RequestBook.h"
@@ -106,6 +107,8 @@ int OperatorCommands::run()
         return decide();
     if (command == "received")
         return received();
+    if (command == "published")
+        return published();
     if (command == "calls")
         return calls();
     if (command == "batches")
@@ -156,7 +159,14 @@ int OperatorCommands::received()
     SqliteDb db = StateFile::open(db_);
     ReceivedReport::Filter filter{line_.value("--lpu"), line_.value("--ltype"), line_.value("--date-req"),
                                   line_.value("--date-ver")};
-    std::cout << ReceivedReport(db).received(filter);
+    std::cout << ReceivedReport(db).received(filter, line_.has("--requests-only"));
+    return 0;
+}
+
+int OperatorCommands::published()
+{
+    SqliteDb db = StateFile::open(db_);
+    std::cout << PublishedReport(db).published();
     return 0;
 }
 

@@ -19,6 +19,7 @@ private:
     int publish();
     int decide();
     int received();
+    int published();
     int calls();
     int batches();
     int switches();

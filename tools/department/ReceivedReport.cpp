@@ -155,10 +155,12 @@ std::string ReceivedReport::batchLines(const std::optional<std::string>& lpu)
     return lines;
 }
 
-std::string ReceivedReport::received(const Filter& filter)
+std::string ReceivedReport::received(const Filter& filter, bool requestsOnly)
 {
     QJsonObject root;
     root.insert(QLatin1String("requests"), requests(filter));
+    if (requestsOnly)
+        return print(root);
     root.insert(QLatin1String("uploads"), uploads(filter));
     root.insert(QLatin1String("wreg_batches"), batches(filter));
     return print(root);

@@ -23,7 +23,9 @@ public:
 
     explicit ReceivedReport(SqliteDb& db);
 
-    std::string received(const Filter& filter);
+    // Only the request versions when `requestsOnly`: what an operator deciding on them needs,
+    // without the archives of every upload and batch.
+    std::string received(const Filter& filter, bool requestsOnly = false);
     std::string calls(const std::optional<std::string>& method);
     // One line per SendWREG batch, oldest first: "id received_at result" and the record counts
     // ("WREG_PEOPLE=500"), separated by tabs.

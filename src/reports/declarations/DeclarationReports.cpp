@@ -2,6 +2,7 @@
 
 #include "core/AppError.h"
 #include "core/BusyCursor.h"
+#include "core/Clock.h"
 #include "core/ExportFiles.h"
 #include "core/Journal.h"
 #include "core/Prompts.h"
@@ -119,8 +120,9 @@ DeclarationCondition declarationCondition(db::Database& database, const Declarat
     else if (inputs.supplierPlace == 2)
         condition.sql += QStringLiteral(" and (not ALC.PVINN starting with '67')");
     if (inputs.licence == 1 || inputs.licence == 2) {
-        condition.sql += inputs.licence == 1 ? QStringLiteral(" and S_PROVIDER.PVDATE_E<current_date")
-                                             : QStringLiteral(" and S_PROVIDER.PVDATE_E>=current_date");
+        condition.sql += inputs.licence == 1 ? QStringLiteral(" and S_PROVIDER.PVDATE_E<:TODAY")
+                                             : QStringLiteral(" and S_PROVIDER.PVDATE_E>=:TODAY");
+        condition.bindings.append({QStringLiteral("TODAY"), core::today()});
         condition.text += QStringLiteral("\\par ") + rtf(licenceNames().value(inputs.licence));
     }
     return condition;

@@ -1,5 +1,6 @@
 #include "ui/register/MonitoringLoadDialog.h"
 
+#include "core/Clock.h"
 #include "core/DataModule.h"
 #include "register/SummaryReport.h"
 #include "ui/widgets/ButtonRow.h"
@@ -44,7 +45,7 @@ MonitoringLoadDialog::MonitoringLoadDialog(core::DataModule& module, QWidget* pa
     sourceList = new QComboBox(this);
     sourceList->addItems({kAll, QStringLiteral("Федеральный"), QStringLiteral("Региональный")});
     fromEdit = dateEdit(QDate(2019, 1, 1), this);
-    toEdit = dateEdit(QDate::currentDate(), this);
+    toEdit = dateEdit(core::today(), this);
     diagnosisList = new KeyedComboBox(this);
     doctorList = new KeyedComboBox(this);
     loadButton = new QPushButton(QStringLiteral("Загрузить"), this);

@@ -1,5 +1,6 @@
 #include "ui/register/PersonDetailsPanel.h"
 
+#include "core/Clock.h"
 #include "register/RegisterColumns.h"
 #include "register/RegisterQueries.h"
 #include "ui/widgets/DataGrid.h"
@@ -20,7 +21,7 @@ PersonDetailsPanel::PersonDetailsPanel(db::Database& database, QWidget* parent)
       m_schemes(database, beneficiaries::schemesSql())
 {
     setObjectName(QStringLiteral("pDetails"));
-    const QDate today = QDate::currentDate();
+    const QDate today = core::today();
     auto makeGrid = [this](const QString& name, core::grid::GridQuery* query, QVector<core::grid::GridColumn> columns,
                            core::grid::GridRules rules) {
         auto* grid = new DataGrid(this);

@@ -2,6 +2,7 @@
 
 #include "core/AppPaths.h"
 #include "core/BusyCursor.h"
+#include "core/Clock.h"
 #include "core/DataModule.h"
 #include "core/grid/GridColumn.h"
 #include "register/RegisterDataCheck.h"
@@ -53,7 +54,7 @@ RegisterDataCheckWindow::RegisterDataCheckWindow(core::DataModule& module, QWidg
 {
     setObjectName(QStringLiteral("RegisterDataCheckWindow"));
     setWindowTitle(QStringLiteral("Проверка данных регистра"));
-    titleLabel = new QLabel(QStringLiteral("Проверка данных регистра на ") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))
+    titleLabel = new QLabel(QStringLiteral("Проверка данных регистра на ") + core::today().toString(QStringLiteral("dd.MM.yyyy"))
                                 + QStringLiteral(", ") + module.state().institutionName,
                             this);
     grid = new DataGrid(this);
@@ -89,6 +90,7 @@ void RegisterDataCheckWindow::open()
     core::BusyCursor busy(m_module.prompts());
     m_query.bind(QStringLiteral("LPU_ID"), m_module.state().institutionId);
     m_query.bind(QStringLiteral("MAX_DATE_REG"), beneficiaries::RegisterDataCheck::latestFederalLoad(m_module.database()));
+    m_query.bind(QStringLiteral("TODAY"), core::today());
     grid->open();
     grid->resizeRowsToContents();
     statusLabel->setText(QStringLiteral("Количество записей: ") + QString::number(rowCount()));
@@ -103,7 +105,7 @@ QString RegisterDataCheckWindow::printTo(const QString& root)
 {
     QVector<int> rows(rowCount());
     std::iota(rows.begin(), rows.end(), 0);
-    return reports::exportSummary(titleLabel->text(), ListPrintDialog::tableOf(*grid, rows), QDateTime::currentDateTime(),
+    return reports::exportSummary(titleLabel->text(), ListPrintDialog::tableOf(*grid, rows), core::now(),
                                   reports::ListPrintFormat::Word, root);
 }
 

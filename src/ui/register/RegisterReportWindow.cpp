@@ -1,6 +1,7 @@
 #include "ui/register/RegisterReportWindow.h"
 
 #include "core/BusyCursor.h"
+#include "core/Clock.h"
 #include "core/DataModule.h"
 #include "core/Prompts.h"
 #include "db/Dataset.h"
@@ -74,7 +75,7 @@ void RegisterReportWindow::createControls()
     choicePanel = new QWidget(this);
     choicePanel->setObjectName(QStringLiteral("pPref"));
     auto* choice = new QGridLayout(choicePanel);
-    dateEdit = new QDateEdit(QDate::currentDate(), choicePanel);
+    dateEdit = new QDateEdit(core::today(), choicePanel);
     dateEdit->setObjectName(QStringLiteral("dpDate"));
     dateEdit->setCalendarPopup(true);
     dateEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
@@ -390,7 +391,7 @@ reports::PrintedTable RegisterReportWindow::shownTable() const
 
 QString RegisterReportWindow::exportTo(reports::ListPrintFormat format, const QString& root)
 {
-    return reports::exportSummary(title(), shownTable(), QDateTime::currentDateTime(), format, root);
+    return reports::exportSummary(title(), shownTable(), core::now(), format, root);
 }
 
 void RegisterReportWindow::exportShown(reports::ListPrintFormat format)

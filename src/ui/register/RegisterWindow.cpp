@@ -1,6 +1,7 @@
 #include "ui/register/RegisterWindow.h"
 
 #include "core/AppError.h"
+#include "core/Clock.h"
 #include "core/ManualFile.h"
 #include "core/BusyCursor.h"
 #include "core/DataModule.h"
@@ -72,7 +73,7 @@ namespace {
 // The register's list has no request behind it: its period is the current year.
 QStringList registerHeadings(const QString& institutionName, const QString& ltype)
 {
-    return reports::listHeadings(institutionName, QString::number(QDate::currentDate().year()), ltype);
+    return reports::listHeadings(institutionName, QString::number(core::today().year()), ltype);
 }
 
 void apply(QAction* action, const beneficiaries::CommandState& state)
@@ -348,7 +349,7 @@ void RegisterWindow::connectCommands()
     m_commands.insert(QStringLiteral("aSchemeFiles"), [this] { showSchemeFiles(); });
     m_commands.insert(QStringLiteral("aImport"), [this] { importOldRegister(); });
     m_commands.insert(QStringLiteral("aReportsReg"), [this] {
-        RegisterReportWindow::showFull(m_module, sourceKey().toInt(), QDateTime::currentDateTime(), this);
+        RegisterReportWindow::showFull(m_module, sourceKey().toInt(), core::now(), this);
     });
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
         const QString name = it.key();
@@ -755,7 +756,7 @@ void RegisterWindow::openScheme(SchemeDialog::Opening opening)
     presence.idreg = currentValue(presences, QStringLiteral("IDREG")).toInt();
     presence.source = currentValue(presences, QStringLiteral("LTYPE")).toInt();
     const QDate presenceEnd = currentValue(presences, QStringLiteral("DATE_E")).toDate();
-    if (opening != SchemeDialog::Opening::Edit && presenceEnd.isValid() && presenceEnd <= QDate::currentDate())
+    if (opening != SchemeDialog::Opening::Edit && presenceEnd.isValid() && presenceEnd <= core::today())
         throw core::AppError(
             QStringLiteral("Схема лечения не может быть создана, т.к. пациент не присутствует в данном регистре."));
     requirePersonRecord(*idp);

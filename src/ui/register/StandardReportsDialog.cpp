@@ -2,6 +2,7 @@
 
 #include "core/AppError.h"
 #include "core/AppPaths.h"
+#include "core/Clock.h"
 #include "core/DataModule.h"
 #include "core/UserRegistry.h"
 #include "db/Statement.h"
@@ -66,7 +67,7 @@ StandardReportsDialog::StandardReportsDialog(core::DataModule& module, QWidget* 
             .scalar()
             .toInt(),
         2007);
-    const int thisYear = QDate::currentDate().year();
+    const int thisYear = core::today().year();
     const int startYear = m_module.settings().value(QStringLiteral("@ALC-YEA")).toInt();
     const int startMonth = m_module.settings().value(QStringLiteral("@ALC-MON")).toInt();
     month1 = spinBox(this, 1, 12, startMonth > 0 ? startMonth : 1);

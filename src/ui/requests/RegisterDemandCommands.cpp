@@ -1,6 +1,7 @@
 #include "ui/requests/RegisterDemandCommands.h"
 
 #include "core/BusyCursor.h"
+#include "core/Clock.h"
 #include "core/DataModule.h"
 #include "core/Prompts.h"
 #include "register/SummaryReport.h"
@@ -51,7 +52,7 @@ void showMedicineRegister(RequestsWindow& main, beneficiaries::SummaryKind kind)
     input.institutionId = main.module().state().institutionId;
     input.reportTime = kind == beneficiaries::SummaryKind::ChangedLines
         ? main.linesView().registerChangeTime()
-        : requests::registerReportTime(*request, QDateTime::currentDateTime());
+        : requests::registerReportTime(*request, core::now());
     if (!input.reportTime.isValid())
         return;  // the lines of this request are not loaded yet
     RegisterReportWindow::showPrepared(main.module(), input, &main);

@@ -2,6 +2,7 @@
 
 #include "core/AppError.h"
 #include "core/BusyCursor.h"
+#include "core/Clock.h"
 #include "core/DataModule.h"
 #include "core/FinanceSources.h"
 #include "core/ManualFile.h"
@@ -815,7 +816,7 @@ void RequestsWindow::compareWithRegister()
     beneficiaries::SummaryReportInput input;
     input.kind = beneficiaries::SummaryKind::ComparativeDemand;
     input.ltype = request->ltype.toInt();
-    input.reportTime = requests::registerReportTime(*request, QDateTime::currentDateTime());
+    input.reportTime = requests::registerReportTime(*request, core::now());
     input.institutionId = m_module.state().institutionId;
     RegisterReportWindow::showPrepared(m_module, input, this);
 }
