@@ -85,7 +85,8 @@ QList<Violation> InvariantJournalled::check(int day, const QDate& date)
     QList<QPair<int, OracleRecordIndex::Edit>> pending;
     for (int r = 0; r < m_index.records().size(); ++r) {
         const OperationRecord& record = m_index.records()[r];
-        if (record.day != day || !record.replaces.isEmpty())
+        // The sibling program writes the shared tables without our journal.
+        if (record.day != day || !record.replaces.isEmpty() || record.role == QLatin1String("sibling"))
             continue;
         for (int e = 0; e < record.effects.size(); ++e) {
             const Effect& effect = record.effects[e];

@@ -19,8 +19,8 @@ class OracleRowReader;
 // register cards journal their person (a presence under WREG_PEOPLE, a category under
 // WREG_PEOPLECATL, a scheme under WREG_LS, all by the person's IDP); a request's deletion is
 // journalled under its name. Changes the program does not journal (request lines, a request's
-// header fields, the upload's marks) and wholesale loads (which journal the load, not its rows)
-// are not asked for.
+// header fields, the upload's marks), wholesale loads (which journal the load, not its rows) and
+// the sibling program's writes are not asked for.
 class InvariantJournalled {
 public:
     InvariantJournalled(db::Database& database, const OracleRecordIndex& index, OracleRowReader& rows);
