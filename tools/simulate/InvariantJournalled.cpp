@@ -10,6 +10,8 @@
 #include <QDateTime>
 #include <QHash>
 
+#include <algorithm>
+
 namespace simulate {
 namespace {
 
@@ -105,7 +107,16 @@ QList<Violation> InvariantJournalled::check(int day, const QDate& date)
             if (!idp.isValid())
                 idp = valueOf(effect.fields, object.idColumn);
             if (idp.isValid()) {
-                expected.append({r, object.obj, canonicalValue(idp)});
+                // The person card saves a new person's first category with the person, under the
+                // person's one line.
+                const bool savedWithPerson =
+                    table != QLatin1String("WREG_PEOPLE")
+                    && std::any_of(record.effects.begin(), record.effects.end(), [&idp](const Effect& other) {
+                           return other.table.toUpper() == QLatin1String("WREG_PEOPLE")
+                                  && sameValue(valueOf(other.key, QStringLiteral("IDP")), idp);
+                       });
+                if (!savedWithPerson)
+                    expected.append({r, object.obj, canonicalValue(idp)});
             } else {
                 personLookups[table].append(effect.key);
                 pending.append({r, {r, e}});

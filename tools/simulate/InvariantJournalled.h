@@ -18,9 +18,10 @@ class OracleRowReader;
 // operation's user, within the operation's time, about the changed row's journal object. The
 // register cards journal their person (a presence under WREG_PEOPLE, a category under
 // WREG_PEOPLECATL, a scheme under WREG_LS, all by the person's IDP); a request's deletion is
-// journalled under its name. Changes the program does not journal (request lines, a request's
-// header fields, the upload's marks), wholesale loads (which journal the load, not its rows) and
-// the sibling program's writes are not asked for.
+// journalled under its name. A row saved by the same operation as its person (the person card's
+// first category) is covered by the person's line. Changes the program does not journal (request
+// lines, a request's header fields, the upload's marks), wholesale loads (which journal the
+// load, not its rows) and the sibling program's writes are not asked for.
 class InvariantJournalled {
 public:
     InvariantJournalled(db::Database& database, const OracleRecordIndex& index, OracleRowReader& rows);
