@@ -81,8 +81,10 @@ QList<Violation> InvariantSentAsReceived::compare(const QString& identity, const
         // stand-in; a row whose data changed this year was unmarked by that change and can only
         // be marked again by an upload that sent it. An operation that saved a row unchanged
         // left it as it was, so the row's own change time decides, not the records.
+        // TS tells of the row's data; a scheme's files marked long ago beside data changed
+        // this year (and waiting) prove nothing.
         const QDateTime changed = stored.value(QStringLiteral("TS")).toDateTime();
-        if (!m_yearStart.isValid() || !changed.isValid() || changed < m_yearStart)
+        if (!dataSent || !m_yearStart.isValid() || !changed.isValid() || changed < m_yearStart)
             return {};
         return {Violation{3, QStringLiteral("row %1 is marked sent but the Department never received it").arg(identity),
                           causeOf(identity)}};
