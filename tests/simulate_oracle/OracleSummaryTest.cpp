@@ -1,11 +1,13 @@
 // The oracle's summary check: a summary request holds the sums of its period's department
-// requests over the allowed medicines; a wrong or missing line is found, and a summary that
-// department lines changed after is only out of date.
+// requests over the allowed medicines; a wrong or missing line is found, while a summary that
+// department lines changed after is only out of date and one filled from the register holds the
+// register's demand.
 
 #include "Oracle.h"
 #include "support/CaseName.h"
 #include "support/TestDatabase.h"
 
+#include "core/Journal.h"
 #include "db/Statement.h"
 
 #include <QThread>
@@ -18,6 +20,7 @@ struct SummaryCase {
     const char* name;
     const char* summaryLines;  // "REQID=KO;..." as the summary holds them
     bool departmentChangedAfter;
+    bool filledFromRegister;  // the summary then holds the register's demand instead
     bool violation;
 };
 
@@ -67,6 +70,9 @@ TEST_P(OracleSummaryTest, SummaryIsTheSumOfItsDepartments)
         const QString quantity = line.section(u'=', 1);
         addLine(db, 3, line.section(u'=', 0, 0).toInt(), quantity == QLatin1String("null") ? QVariant() : QVariant(quantity.toDouble()));
     }
+    if (GetParam().filledFromRegister)
+        core::writeJournal(db, QStringLiteral("zavotd"), {QStringLiteral("E"), QStringLiteral("REQUEST"), QStringLiteral("3"),
+                                                          QStringLiteral("Заявка заполнена по данным регистра"), std::nullopt});
     db.transaction().commit();
     if (GetParam().departmentChangedAfter) {
         QThread::msleep(20);
@@ -85,11 +91,12 @@ TEST_P(OracleSummaryTest, SummaryIsTheSumOfItsDepartments)
 }
 
 const SummaryCase kSummaries[] = {
-    {"SumsAndNullQuantity", "1=7.5;2=null", false, false},
-    {"WrongSum", "1=7;2=null", false, true},
-    {"MissingMedicine", "1=7.5", false, true},
-    {"MedicineOutsideTheList", "1=7.5;2=null;3=null", false, true},
-    {"DepartmentsChangedSince", "1=7.5;2=null", true, false},
+    {"SumsAndNullQuantity", "1=7.5;2=null", false, false, false},
+    {"WrongSum", "1=7;2=null", false, false, true},
+    {"MissingMedicine", "1=7.5", false, false, true},
+    {"MedicineOutsideTheList", "1=7.5;2=null;3=null", false, false, true},
+    {"DepartmentsChangedSince", "1=7.5;2=null", true, false, false},
+    {"FilledFromTheRegister", "1=40;2=12", false, true, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Summaries, OracleSummaryTest, ::testing::ValuesIn(kSummaries), testsupport::CaseName{});

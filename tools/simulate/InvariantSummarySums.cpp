@@ -14,6 +14,9 @@
 namespace simulate {
 namespace {
 
+// How long forming a summary may take between its first and last line.
+constexpr qint64 kFormingMs = 5000;
+
 const QString kSameVersion = QStringLiteral(
     "D.DATE_REQ=S.DATE_REQ and D.DATE_VER=S.DATE_VER and D.LTYPE=S.LTYPE and D.LPU=S.LPU and D.COMMON='-'");
 
@@ -34,8 +37,10 @@ QList<OperationRecord> editsOfRequestsAfter(const OracleRecordIndex& index, qint
                 continue;
             const QVariant id = table == QLatin1String("REQUEST") ? effect.key.value(QStringLiteral("ID"))
                                                                   : effect.key.value(QStringLiteral("REQUESTID"));
-            if (canonicalValue(id) == QString::number(summaryId))
-                continue;  // the summary's own forming
+            // The summary's own lines: its forming began before they were written; an edit of
+            // them by hand (a line changed or deleted in the summary) begins after.
+            if (canonicalValue(id) == QString::number(summaryId) && record.startMs <= formedMs)
+                continue;
             later.append(record);
             break;
         }
@@ -53,7 +58,11 @@ QList<Violation> InvariantSummarySums::check(const OracleRecordIndex& index)
     // the moment it was formed. An empty summary carries no such moment and is left out.
     db::Statement summaries(m_database, QStringLiteral(
         "select S.ID, min(L.CHANGEDATE), "
-        "(select max(DL.CHANGEDATE) from REQUEST D join REQUEST_LS DL on DL.REQUESTID=D.ID where ") + kSameVersion + QStringLiteral(") "
+        "(select max(DL.CHANGEDATE) from REQUEST D join REQUEST_LS DL on DL.REQUESTID=D.ID where ") + kSameVersion + QStringLiteral("), "
+        "max(L.CHANGEDATE), "
+        // A fill from the register writes the register's demand into the summary instead, and
+        // says so in the journal (re-forming writes every line anew, after it).
+        "(select max(J.TS) from JOURNAL J where J.OBJ='REQUEST' and J.OBJID=cast(S.ID as varchar(20)) and J.OPER='E') "
         "from REQUEST S join REQUEST_LS L on L.REQUESTID=S.ID where S.COMMON='+' "
         "group by S.ID, S.DATE_REQ, S.DATE_VER, S.LTYPE, S.LPU"));
     const db::Dataset rows = summaries.open();
@@ -69,6 +78,12 @@ QList<Violation> InvariantSummarySums::check(const OracleRecordIndex& index)
         const QDateTime formed = rows.value(row, 1).toDateTime();
         const QDateTime departmentChanged = rows.value(row, 2).toDateTime();
         if (departmentChanged.isValid() && departmentChanged > formed)
+            continue;
+        // A line of the summary changed by hand after it was formed.
+        if (rows.value(row, 3).toDateTime() > formed.addMSecs(kFormingMs))
+            continue;
+        const QDateTime filled = rows.value(row, 4).toDateTime();
+        if (filled.isValid() && filled >= formed.addMSecs(-kFormingMs))
             continue;
         // A deleted line or request leaves no CHANGEDATE behind; the records tell of those.
         if (!editsOfRequestsAfter(index, formed.toMSecsSinceEpoch(), id).isEmpty())

@@ -16,7 +16,10 @@ class OracleRecordIndex;
 // compared only while nothing of its department requests changed after it was formed: a line
 // changed later (its CHANGEDATE, kept by the table's trigger) or any acknowledged edit of the
 // requests' tables that ended after the summary's lines were written makes it simply out of
-// date, which is the users' business, not a fault.
+// date, which is the users' business, not a fault. Nor is a summary whose lines were changed by
+// hand after forming, or filled from the register's demand (the fill's journal line tells).
+// TODO: the comparative demand report's register column against the requests window's register
+// column, where both exist.
 class InvariantSummarySums {
 public:
     explicit InvariantSummarySums(db::Database& database);
