@@ -1,7 +1,7 @@
 // The oracle's summary check: a summary request holds the sums of its period's department
 // requests over the allowed medicines; a wrong or missing line is found, while a summary that
-// department lines changed after is only out of date and one filled from the register holds the
-// register's demand.
+// department lines changed after is only out of date, one filled from the register holds the
+// register's demand and a loaded copy of the approved request the Department's quantities.
 
 #include "Oracle.h"
 #include "support/CaseName.h"
@@ -21,6 +21,7 @@ struct SummaryCase {
     const char* summaryLines;  // "REQID=KO;..." as the summary holds them
     bool departmentChangedAfter;
     bool filledFromRegister;  // the summary then holds the register's demand instead
+    bool approvedCopy;        // a loaded copy of the approved request: the Department's quantities
     bool violation;
 };
 
@@ -70,6 +71,8 @@ TEST_P(OracleSummaryTest, SummaryIsTheSumOfItsDepartments)
         const QString quantity = line.section(u'=', 1);
         addLine(db, 3, line.section(u'=', 0, 0).toInt(), quantity == QLatin1String("null") ? QVariant() : QVariant(quantity.toDouble()));
     }
+    if (GetParam().approvedCopy)
+        exec(db, QStringLiteral("update REQUEST set DEPCHANGED=current_timestamp where ID=3"));
     if (GetParam().filledFromRegister)
         core::writeJournal(db, QStringLiteral("zavotd"), {QStringLiteral("E"), QStringLiteral("REQUEST"), QStringLiteral("3"),
                                                           QStringLiteral("Заявка заполнена по данным регистра"), std::nullopt});
@@ -91,12 +94,13 @@ TEST_P(OracleSummaryTest, SummaryIsTheSumOfItsDepartments)
 }
 
 const SummaryCase kSummaries[] = {
-    {"SumsAndNullQuantity", "1=7.5;2=null", false, false, false},
-    {"WrongSum", "1=7;2=null", false, false, true},
-    {"MissingMedicine", "1=7.5", false, false, true},
-    {"MedicineOutsideTheList", "1=7.5;2=null;3=null", false, false, true},
-    {"DepartmentsChangedSince", "1=7.5;2=null", true, false, false},
-    {"FilledFromTheRegister", "1=40;2=12", false, true, false},
+    {"SumsAndNullQuantity", "1=7.5;2=null", false, false, false, false},
+    {"WrongSum", "1=7;2=null", false, false, false, true},
+    {"MissingMedicine", "1=7.5", false, false, false, true},
+    {"MedicineOutsideTheList", "1=7.5;2=null;3=null", false, false, false, true},
+    {"DepartmentsChangedSince", "1=7.5;2=null", true, false, false, false},
+    {"FilledFromTheRegister", "1=40;2=12", false, true, false, false},
+    {"ApprovedCopy", "1=5;2=12", false, false, true, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Summaries, OracleSummaryTest, ::testing::ValuesIn(kSummaries), testsupport::CaseName{});

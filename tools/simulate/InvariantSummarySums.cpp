@@ -64,6 +64,8 @@ QList<Violation> InvariantSummarySums::check(const OracleRecordIndex& index)
         // says so in the journal (re-forming writes every line anew, after it).
         "(select max(J.TS) from JOURNAL J where J.OBJ='REQUEST' and J.OBJID=cast(S.ID as varchar(20)) and J.OPER='E') "
         "from REQUEST S join REQUEST_LS L on L.REQUESTID=S.ID where S.COMMON='+' "
+        // A loaded copy of the approved request holds the Department's quantities, not sums.
+        "and not (S.DEPCHANGED is not null and S.TS_SEND is null) "
         "group by S.ID, S.DATE_REQ, S.DATE_VER, S.LTYPE, S.LPU"));
     const db::Dataset rows = summaries.open();
     QList<Violation> violations;

@@ -17,7 +17,8 @@ class OracleRecordIndex;
 // changed later (its CHANGEDATE, kept by the table's trigger) or any acknowledged edit of the
 // requests' tables that ended after the summary's lines were written makes it simply out of
 // date, which is the users' business, not a fault. Nor is a summary whose lines were changed by
-// hand after forming, or filled from the register's demand (the fill's journal line tells).
+// hand after forming, or filled from the register's demand (the fill's journal line tells), nor a
+// loaded copy of the approved request (stamped by the Department, never sent).
 // TODO: the comparative demand report's register column against the requests window's register
 // column, where both exist.
 class InvariantSummarySums {
