@@ -110,7 +110,7 @@ void writeConflicts(QTextStream& out, const ReportContent& content)
 void writeDays(QTextStream& out, const ReportContent& content)
 {
     out << "<h2>Checks of every day</h2>\n<table>\n<tr><th>day</th><th>date</th><th>kind</th><th>operations</th>"
-        << "<th>check</th><th>failed processes</th><th>processes ms</th><th>starts spread ms</th><th>whole day ms</th>"
+        << "<th>check</th><th>failed processes</th><th>processes ms</th><th>slowest process ms</th><th>starts spread ms</th><th>whole day ms</th>"
         << "<th>database MiB</th><th>transaction gap</th><th>Department</th></tr>\n";
     for (const ReportDay& day : content.dayList) {
         const bool passed = day.violations == 0 && day.failedProcesses == 0;
@@ -119,6 +119,7 @@ void writeDays(QTextStream& out, const ReportContent& content)
             << numberCell(QString::number(day.records))
             << cell(passed ? QStringLiteral("pass") : QStringLiteral("FAIL (%1)").arg(day.violations + day.failedProcesses))
             << numberCell(QString::number(day.failedProcesses)) << numberCell(QString::number(day.workstationsMs))
+            << cell(QStringLiteral("%1 %2").arg(day.slowestProcess).arg(day.slowestProcessMs))
             << numberCell(QString::number(day.startSpreadMs))
             << numberCell(QString::number(day.morningMs + day.workstationsMs + day.nightMs + day.eveningMs + day.oracleMs))
             << numberCell(QString::number(double(day.fileBytes) / 1048576.0, 'f', 1)) << numberCell(QString::number(day.figures.gap))
