@@ -208,7 +208,8 @@ bool Coordinator::runDay(int day, const QDate& date, bool solo)
             ++figures.failedProcesses;
         }
     const QList<OperationRecord> records = readDayRecords(day);
-    violations << m_oracle->checkDay(day, date, records);
+    m_allRecords << records;
+    violations << m_oracle->checkDay(day, date, m_allRecords);
     figures.figures = m_oracle->figures();
     figures.oracleMs = timer.restart();
     figures.records = int(records.size());

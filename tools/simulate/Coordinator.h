@@ -52,6 +52,7 @@ private:
     std::unique_ptr<Oracle> m_oracle;
     std::unique_ptr<Report> m_report;
     Report::Facts m_facts;
+    QList<OperationRecord> m_allRecords;  // every day's so far: the oracle judges a day against the year
 };
 
 }  // namespace simulate

@@ -33,6 +33,7 @@ struct DayFigures {
 class Oracle {
 public:
     explicit Oracle(OracleSettings settings);
+    // `allRecords`: the records of every day so far.
     QList<Violation> checkDay(int day, const QDate& date, const QList<OperationRecord>& allRecords);
     DayFigures figures();
     QList<Violation> checkYearEnd(const QString& workFolder, qint64& liveBytes, qint64& restoredBytes);
