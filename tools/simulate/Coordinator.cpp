@@ -115,8 +115,12 @@ int Coordinator::run()
         if (passed) {
             qint64 liveBytes = 0;
             qint64 restoredBytes = 0;
-            const QString yearEndFolder = QDir(m_options.outFolder).filePath(QStringLiteral("year-end"));
+            // Beside the database, where the server's user may write too (the backup and restore),
+            // and gone with it.
+            const QString yearEndFolder = QDir(m_database->folder()).filePath(QStringLiteral("year-end"));
             QDir().mkpath(yearEndFolder);
+            QFile::setPermissions(yearEndFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                     | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
             const QList<Violation> violations = m_oracle->checkYearEnd(yearEndFolder, liveBytes, restoredBytes);
             m_report->setYearEnd(liveBytes, restoredBytes, int(violations.size()));
             passed = !stopOnViolations(int(dates.size()) - 1, dates.last(), violations, {});
