@@ -64,7 +64,7 @@ QList<ReportChart> writeReportCharts(const QString& folder, const QList<ReportDa
     SvgChart size(QStringLiteral("Database size after each day"), QStringLiteral("simulated day"), QStringLiteral("MiB"));
     size.addSeries(QStringLiteral("file"), fileBytes);
     if (!oracleBytes.isEmpty())
-        size.addSeries(QStringLiteral("pages in use"), oracleBytes);
+        size.addSeries(QStringLiteral("pages (server)"), oracleBytes);
     size.write(dir.filePath(QStringLiteral("database-size.svg")));
     charts << ReportChart{QStringLiteral("database-size.svg"), QStringLiteral("The database's size after each day")};
 
