@@ -124,7 +124,7 @@ int Coordinator::run()
                                                      | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
             const QList<Violation> violations = m_oracle->checkYearEnd(yearEndFolder, liveBytes, restoredBytes);
             m_report->setYearEnd(liveBytes, restoredBytes, int(violations.size()));
-            passed = !stopOnViolations(int(dates.size()) - 1, dates.last(), violations, {});
+            passed = !stopOnViolations(int(dates.size()) - 1, dates.last(), violations, {}, {});
         }
         exitCode = passed ? 0 : 1;
     } catch (const std::exception& error) {
@@ -232,7 +232,7 @@ bool Coordinator::runDay(int day, const QDate& date, bool solo)
                  .arg(figures.slowestProcess)
                  .arg(figures.slowestProcessMs);
     m_out.flush();
-    return !stopOnViolations(day, date, violations, records);
+    return !stopOnViolations(day, date, violations, records, figures.events);
 }
 
 QList<OperationRecord> Coordinator::readDayRecords(int day) const
@@ -246,7 +246,7 @@ QList<OperationRecord> Coordinator::readDayRecords(int day) const
 }
 
 bool Coordinator::stopOnViolations(int day, const QDate& date, const QList<Violation>& violations,
-                                   const QList<OperationRecord>& records)
+                                   const QList<OperationRecord>& records, const QStringList& events)
 {
     if (violations.isEmpty())
         return false;
@@ -259,6 +259,8 @@ bool Coordinator::stopOnViolations(int day, const QDate& date, const QList<Viola
         for (const OperationRecord& cause : violation.cause)
             m_out << "    cause: " << QString::fromUtf8(QJsonDocument(toJson(cause)).toJson(QJsonDocument::Compact)) << "\n";
     }
+    if (!events.isEmpty())
+        m_out << "the Department's day:\n    " << events.join(QStringLiteral("\n    ")) << "\n";
     QMap<QString, QList<OperationRecord>> byWorkstation;
     for (const OperationRecord& record : records)
         byWorkstation[record.workstation] << record;

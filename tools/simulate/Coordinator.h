@@ -38,7 +38,7 @@ private:
     QList<ProcessOutcome> runWorkstations(int day, const QDate& date, bool solo, ReportDay& figures);
     QList<OperationRecord> readDayRecords(int day) const;
     bool stopOnViolations(int day, const QDate& date, const QList<Violation>& violations,
-                          const QList<OperationRecord>& records);
+                          const QList<OperationRecord>& records, const QStringList& events);
     QList<WorkstationSeat> soloSeats() const;
 
     CoordinatorOptions m_options;
