@@ -12,10 +12,21 @@
 #include <QMap>
 
 #include <algorithm>
+#include <csignal>
 
 namespace simulate {
 
 namespace {
+
+// Ctrl-C or a TERM during a long run ends it after the day under way, so the report is written
+// and the server's database removed. The workstation processes are in process groups of their
+// own and finish their day undisturbed.
+volatile std::sig_atomic_t g_stopAsked = 0;
+
+void askToStop(int)
+{
+    g_stopAsked = 1;
+}
 
 // How many of a workstation's last operations of the day a violation shows.
 constexpr int kLastOperationsShown = 5;
@@ -100,6 +111,8 @@ int Coordinator::run()
 {
     m_report = std::make_unique<Report>(QDir(m_options.outFolder).filePath(QStringLiteral("report")), m_facts);
     int exitCode = 0;
+    std::signal(SIGINT, askToStop);
+    std::signal(SIGTERM, askToStop);
     try {
         prepare();
         m_report->setFacts(m_facts);
@@ -111,9 +124,16 @@ int Coordinator::run()
               << dates.last().toString(Qt::ISODate) << "\n";
         m_out.flush();
         bool passed = true;
-        for (int day = 0; passed && day < dates.size(); ++day)
+        int day = 0;
+        for (; passed && !g_stopAsked && day < dates.size(); ++day)
             passed = runDay(day, dates.at(day), day < m_options.soloDays);
-        if (passed) {
+        if (passed && g_stopAsked) {
+            const QString why = day == 0 ? QStringLiteral("interrupted before the first day")
+                                         : QStringLiteral("interrupted after day %1").arg(day - 1);
+            m_out << why << "\n";
+            m_report->setStopped(why);
+            passed = false;
+        } else if (passed) {
             qint64 liveBytes = 0;
             qint64 restoredBytes = 0;
             // Beside the database, where the server's user may write too (the backup and restore),

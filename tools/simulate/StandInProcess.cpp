@@ -2,7 +2,11 @@
 
 #include "ChildProgram.h"
 
+#include <csignal>
 #include <stdexcept>
+
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace simulate {
 
@@ -27,6 +31,12 @@ void StandInProcess::start(const QString& publishFile)
     ChildProgram::run(m_departmentExe, {QStringLiteral("publish"), QStringLiteral("--db"), m_statePath, publishFile});
     // Its call log is not read by the run; stderr would only fill the pipe.
     m_server.setStandardErrorFile(QProcess::nullDevice());
+    // A coordinator that is killed (or whose output pipe closes) must not leave a server behind;
+    // Ctrl-C reaches the coordinator alone, which stops the server when it has finished the day.
+    m_server.setChildProcessModifier([] {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    });
     m_server.start(m_departmentExe, {QStringLiteral("serve"), QStringLiteral("--db"), m_statePath, QStringLiteral("--port"),
                                      QStringLiteral("0")});
     if (!m_server.waitForStarted())

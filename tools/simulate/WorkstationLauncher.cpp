@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include <unistd.h>
+
 namespace simulate {
 
 namespace {
@@ -103,6 +105,9 @@ QList<ProcessOutcome> WorkstationLauncher::runTogether(const QList<WorkstationSe
         process->setProcessEnvironment(seatEnvironment(seat));
         process->setProcessChannelMode(QProcess::MergedChannels);
         process->setStandardOutputFile(logFile(day, seat.id));
+        // Out of the terminal's process group: Ctrl-C stops the run after this day, not
+        // the workstations in the middle of it.
+        process->setChildProcessModifier([] { ::setpgid(0, 0); });
         ProcessOutcome outcome;
         outcome.id = seat.id;
         outcome.role = seat.role;
