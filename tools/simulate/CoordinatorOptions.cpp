@@ -29,7 +29,7 @@ QString coordinatorUsage()
         "  --workstations N  workstation processes working at once (default 10)\n"
         "  --days D          working days to simulate (a month is about 21)\n"
         "  --year            every working day of a year from --year-start\n"
-        "  --year-start      the first simulated day (default 2027-01-11)\n"
+        "  --year-start      the first simulated day (default 2026-12-01, the demo's open period)\n"
         "  --seed S          the seed of every random choice (default 1)\n"
         "  --scale K         the demo database's volume (default 10)\n"
         "  --operations M    operations of each workstation per day (default 12)\n"

@@ -14,7 +14,7 @@ struct CoordinatorOptions {
     int days = 0;              // working days with every workstation at once; 0 with `wholeYear`
     bool wholeYear = false;
     int soloDays = 0;          // days before them with one workstation of each role at a time
-    QDate yearStart{2027, 1, 11};
+    QDate yearStart{2026, 12, 1};
     quint64 seed = 1;
     int scale = 10;
     int operations = 12;
