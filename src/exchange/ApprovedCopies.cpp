@@ -1,5 +1,6 @@
 #include "exchange/ApprovedCopies.h"
 
+#include "core/FreshKey.h"
 #include "db/Statement.h"
 #include "exchange/RequestVersion.h"
 
@@ -34,13 +35,16 @@ void ApprovedCopies::removeAll(const RequestVersion& version)
 qint64 ApprovedCopies::insert(const RequestVersion& version, const QString& name, const QString& user,
                               const QVector<ApprovedLine>& lines)
 {
-    const qint64 id = db::Statement(m_database, QStringLiteral("select max(ID) from REQUEST")).scalar().toLongLong() + 1;
     db::Statement request(m_database, QStringLiteral(
         "insert into REQUEST(id, name, date_req, date_ver, ltype, userid, common, LPU) "
         "values(:ID, :NAME, :DATE_REQ, :DATE_VER, :LTYPE, :USERID, '+', :LPU)"));
     version.bind(request);
-    request.bind({{QStringLiteral("ID"), id}, {QStringLiteral("NAME"), name}, {QStringLiteral("USERID"), user}});
-    request.execute();
+    request.bind({{QStringLiteral("NAME"), name}, {QStringLiteral("USERID"), user}});
+    // A number another workstation took meanwhile: the next free one, without a word.
+    const qint64 id = core::insertUnderFreshKey(
+        m_database, QStringLiteral("ID"), QStringLiteral("REQUEST"),
+        core::nextKey(m_database, QStringLiteral("ID"), QStringLiteral("REQUEST")),
+        [&request](qint64 tried) { request.setInt(QStringLiteral("ID"), tried).execute(); });
     db::Statement line(m_database, QStringLiteral("insert into REQUEST_LS(REQUESTID, REQID, KO) values(:REQUESTID, :REQID, :KO)"));
     for (const ApprovedLine& approved : lines) {
         line.bind({{QStringLiteral("REQUESTID"), id}, {QStringLiteral("REQID"), approved.reqId}, {QStringLiteral("KO"), approved.ko}});

@@ -1,5 +1,6 @@
 #include "requests/AttachmentStore.h"
 
+#include "core/FreshKey.h"
 #include "core/AppError.h"
 #include "core/Clock.h"
 #include "core/SettingsList.h"
@@ -201,17 +202,16 @@ std::optional<qint64> AttachmentStore::reviveEmptied(const QByteArray& archive)
 
 qint64 AttachmentStore::insertRecord(const QByteArray& archive)
 {
-    const qint64 id = db::Statement(m_database, QStringLiteral("select max(ID) from REQFILES")).scalar().toLongLong() + 1;
     db::Statement insert(m_database,
                          QStringLiteral("insert into REQFILES(ID, DATE_REQ, DATE_VER, LTYPE, LPU_ID, REJECT, TEXT, FTYPE, "
                                         "COMMENT) values(:ID, :DATE_REQ, :DATE_VER, :LTYPE, :LPU_ID, '-', :TEXT, 0, "
                                         ":COMMENT)"));
     m_target.bindVersion(insert);
-    insert.setInt(QStringLiteral("ID"), id)
-        .setBlob(QStringLiteral("TEXT"), archive)
-        .bind(QStringLiteral("COMMENT"), m_target.newComment());
-    insert.execute();
-    return id;
+    insert.setBlob(QStringLiteral("TEXT"), archive).bind(QStringLiteral("COMMENT"), m_target.newComment());
+    // A number another workstation took meanwhile: the next free one, without a word.
+    return core::insertUnderFreshKey(m_database, QStringLiteral("ID"), QStringLiteral("REQFILES"),
+                                     core::nextKey(m_database, QStringLiteral("ID"), QStringLiteral("REQFILES")),
+                                     [&insert](qint64 id) { insert.setInt(QStringLiteral("ID"), id).execute(); });
 }
 
 void AttachmentStore::emptyRecord()

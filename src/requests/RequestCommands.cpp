@@ -1,5 +1,6 @@
 #include "requests/RequestCommands.h"
 
+#include "core/FreshKey.h"
 #include "core/BusyCursor.h"
 #include "core/FinanceSources.h"
 #include "core/Journal.h"
@@ -178,21 +179,20 @@ std::optional<qint64> RequestCommands::findRequest(const Target& target, const Q
 
 qint64 RequestCommands::insertRequest(const Target& target)
 {
-    // Two workstations that take the same number at once: the second insert breaks the key and
-    // its command is undone with the server's error.
-    const qint64 id = db::Statement(m_context.database, QStringLiteral("select max(ID) from REQUEST")).scalar().toLongLong() + 1;
+    // Two workstations that take the same number at once: the second takes the next free one
+    // without a word (the user has nothing to do about a number).
     db::Statement insert(m_context.database, QStringLiteral(
         "insert into REQUEST(id, name, date_req, date_ver, ltype, userid, common, LPU) "
         "values(:ID, :NAME, :DATE_REQ, :DATE_VER, :LTYPE, :USERID, '-', :LPU)"));
-    insert.bind({{QStringLiteral("ID"), id},
-                 {QStringLiteral("NAME"), target.name},
+    insert.bind({{QStringLiteral("NAME"), target.name},
                  {QStringLiteral("DATE_REQ"), target.period},
                  {QStringLiteral("DATE_VER"), target.version},
                  {QStringLiteral("LTYPE"), target.source.toInt()},
                  {QStringLiteral("USERID"), m_context.state.userName},
                  {QStringLiteral("LPU"), m_context.state.institutionId}});
-    insert.execute();
-    return id;
+    return core::insertUnderFreshKey(m_context.database, QStringLiteral("ID"), QStringLiteral("REQUEST"),
+                                     core::nextKey(m_context.database, QStringLiteral("ID"), QStringLiteral("REQUEST")),
+                                     [&insert](qint64 id) { insert.setInt(QStringLiteral("ID"), id).execute(); });
 }
 
 void RequestCommands::copyLines(qint64 from, qint64 to, const Target& target)

@@ -1,5 +1,6 @@
 #include "requests/SummaryRequest.h"
 
+#include "core/FreshKey.h"
 #include "core/AppError.h"
 #include "core/BusyCursor.h"
 #include "core/FinanceSources.h"
@@ -249,17 +250,15 @@ qint64 SummaryRequest::write(const Version& version, const std::optional<Existin
 
 qint64 SummaryRequest::insertRequest(const Version& version)
 {
-    db::Statement maxId(m_context.database, QStringLiteral("select max(ID) from REQUEST"));
-    const qint64 id = maxId.scalar().toLongLong() + 1;
     db::Statement insert(m_context.database, QStringLiteral(
         "insert into REQUEST(id, name, date_req, date_ver, ltype, userid, common, LPU) "
         "values(:ID, :name, :DATE_REQ, :DATE_VER, :LTYPE, :USERID, '+', :LPU)"));
     bindVersion(insert, version);
-    insert.bind({{QStringLiteral("ID"), id},
-                 {QStringLiteral("NAME"), version.name},
-                 {QStringLiteral("USERID"), m_context.state.userName}});
-    insert.execute();
-    return id;
+    insert.bind({{QStringLiteral("NAME"), version.name}, {QStringLiteral("USERID"), m_context.state.userName}});
+    // A number another workstation took meanwhile: the next free one, without a word.
+    return core::insertUnderFreshKey(m_context.database, QStringLiteral("ID"), QStringLiteral("REQUEST"),
+                                     core::nextKey(m_context.database, QStringLiteral("ID"), QStringLiteral("REQUEST")),
+                                     [&insert](qint64 id) { insert.setInt(QStringLiteral("ID"), id).execute(); });
 }
 
 QVariant SummaryRequest::mergedReason(db::Statement& lines, const Version& version, const Total& total,

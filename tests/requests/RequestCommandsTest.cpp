@@ -150,7 +150,9 @@ TEST_F(RequestCommandsTest, ASecondRequestOfTheSamePeriodVersionAndSourceIsRefus
     EXPECT_EQ(count(QStringLiteral("select count(*) from REQUEST")), 2);
 }
 
-TEST_F(RequestCommandsTest, TwoWorkstationsTakingTheSameNumberUndoTheSecondCommand)
+// Two workstations that take the same number at once: the one that comes second takes the next
+// free number without a word, whether the other has committed its request or is still writing it.
+TEST_F(RequestCommandsTest, TwoWorkstationsTakingTheSameNumberBothGetTheirRequest)
 {
     addRequest(database(), {.id = 5, .user = QStringLiteral("admin")});
     const std::unique_ptr<db::Database> other = m_db.openSecondConnection();
@@ -160,9 +162,10 @@ TEST_F(RequestCommandsTest, TwoWorkstationsTakingTheSameNumberUndoTheSecondComma
 
     m_dialogs.answerSource(1);
     m_dialogs.confirmRequest();
-    EXPECT_THROW(commands().create(), db::DbError);
-    EXPECT_EQ(lines(6), 0);
-    EXPECT_TRUE(journal().isEmpty());
+    ASSERT_NO_THROW(commands().create());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from REQUEST where ID=7 and USERID='vrach'")), 1);
+    EXPECT_GT(lines(7), 0);
+    EXPECT_FALSE(journal().isEmpty());
     EXPECT_EQ(m_prompts.busyDepth(), 0);
     other->transaction().commit();
 }

@@ -90,12 +90,16 @@ void uploadRegister(Workstation& workstation, const QString& kind)
             }
             report = upload.run(exchange::defaultUploadOptions(counts));
         } catch (const core::AppError& error) {
-            if (!error.message().startsWith(kUploadBusy))
+            const bool busy = error.message().startsWith(kUploadBusy);
+            // The Department's service failing mid-way is the Department's day, not a fault of
+            // ours: the user reads where the upload stopped, and the rest waits for the next one.
+            const bool serviceStopped = error.message().contains(QStringLiteral("Выгрузка остановлена на части"));
+            if (!busy && !serviceStopped)
                 throw;
             // Another workstation uploads: the user is told who, and tries later.
             module.errorHandler().handle(error);
             record.outcome = Outcome::Refused;
-            record.conflict = QStringLiteral("uploadBusy");
+            record.conflict = busy ? QStringLiteral("uploadBusy") : QStringLiteral("serviceFault");
             return;
         }
         module.prompts().info(report.text());
