@@ -84,7 +84,8 @@ void Coordinator::prepare()
     m_seats = workstationSeats(m_options.workstations, m_options.outFolder);
     writeSettingsFiles();
     m_launcher = std::make_unique<WorkstationLauncher>(WorkstationLauncher::Settings{
-        m_tools.simulate(), m_options.outFolder, m_options.seed, m_options.operations, 300000});
+        m_tools.simulate(), m_options.outFolder, m_options.seed, m_options.operations, 300000,
+        m_options.thinkMs});
     m_calendar = std::make_unique<DepartmentCalendar>(m_tools.department(), m_standIn->statePath(), m_options.seed,
                                                       m_options.yearStart);
     m_oracle = std::make_unique<Oracle>(OracleSettings{m_database->connectionPath(), QStringLiteral("SYSDBA"),
@@ -212,7 +213,22 @@ bool Coordinator::runDay(int day, const QDate& date, bool solo)
     m_calendar->morning(day, date);
     figures.morningMs = timer.restart();
 
+    // The widest gap between the oldest active and the next transaction while the day's work ran:
+    // after the day every process has ended and its transactions with it.
+    DayFigures widest;
+    m_launcher->setSampler(
+        [this, &widest] {
+            try {
+                const DayFigures sample = m_oracle->figures();
+                if (sample.gap >= widest.gap)
+                    widest = sample;
+            } catch (const std::exception&) {
+                // A sample the server could not give is skipped; the check after the day still runs.
+            }
+        },
+        1000);
     QList<ProcessOutcome> outcomes = runWorkstations(day, date, solo, figures);
+    m_launcher->setSampler({}, 1000);
     for (const ProcessOutcome& outcome : outcomes)
         if (outcome.finishedMs - outcome.startedMs > figures.slowestProcessMs) {
             figures.slowestProcessMs = outcome.finishedMs - outcome.startedMs;
@@ -236,6 +252,12 @@ bool Coordinator::runDay(int day, const QDate& date, bool solo)
     m_allRecords << records;
     violations << m_oracle->checkDay(day, date, m_allRecords);
     figures.figures = m_oracle->figures();
+    if (widest.gap > figures.figures.gap) {
+        violations << m_oracle->checkTransactionGap(widest);
+        figures.figures.oldestActive = widest.oldestActive;
+        figures.figures.nextTransaction = widest.nextTransaction;
+        figures.figures.gap = widest.gap;
+    }
     figures.oracleMs = timer.restart();
     figures.records = int(records.size());
     figures.violations = int(violations.size()) - figures.failedProcesses;

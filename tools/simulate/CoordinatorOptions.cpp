@@ -24,7 +24,7 @@ QString coordinatorUsage()
 {
     return QStringLiteral(
         "usage: parvenox-simulate run [--workstations N] [--days D | --year] [--year-start YYYY-MM-DD]\n"
-        "                             [--seed S] [--scale K] [--operations M] [--solo-days K]\n"
+        "                             [--seed S] [--scale K] [--operations M] [--think-ms T] [--solo-days K]\n"
         "                             [--out DIR] [--server HOST] [--keep]\n"
         "  --workstations N  workstation processes working at once (default 10)\n"
         "  --days D          working days to simulate (a month is about 21)\n"
@@ -32,7 +32,8 @@ QString coordinatorUsage()
         "  --year-start      the first simulated day (default 2026-12-01, the demo's open period)\n"
         "  --seed S          the seed of every random choice (default 1)\n"
         "  --scale K         the demo database's volume (default 10)\n"
-        "  --operations M    operations of each workstation per day (default 12)\n"
+        "  --operations M    operations of each workstation per day (default 10)\n"
+        "  --think-ms T      mean pause of a user between two operations (default 500)\n"
         "  --solo-days K     days before the others on which one workstation of each role works\n"
         "                    alone, the latency baseline (default 2 with --year, else 0)\n"
         "  --out DIR         records, logs and report/ (default ./simulate-out)\n"
@@ -78,6 +79,8 @@ std::optional<CoordinatorOptions> parseCoordinatorOptions(const QStringList& arg
             ok = readNumber(value, 1, options.scale);
         else if (name == QLatin1String("--operations"))
             ok = readNumber(value, 0, options.operations);
+        else if (name == QLatin1String("--think-ms"))
+            ok = readNumber(value, 0, options.thinkMs);
         else if (name == QLatin1String("--seed"))
             options.seed = value.toULongLong(&ok);
         else if (name == QLatin1String("--year-start")) {
@@ -112,14 +115,15 @@ QString CoordinatorOptions::replayCommand(int dayCount) const
 {
     const int solo = std::min(soloDays, dayCount);
     return QStringLiteral("parvenox-simulate run --workstations %1 --days %2 --solo-days %3 --year-start %4 --seed %5 "
-                          "--scale %6 --operations %7")
+                          "--scale %6 --operations %7 --think-ms %8")
         .arg(workstations)
         .arg(dayCount - solo)
         .arg(solo)
         .arg(yearStart.toString(Qt::ISODate))
         .arg(seed)
         .arg(scale)
-        .arg(operations);
+        .arg(operations)
+        .arg(thinkMs);
 }
 
 }  // namespace simulate

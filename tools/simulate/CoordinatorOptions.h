@@ -17,7 +17,9 @@ struct CoordinatorOptions {
     QDate yearStart{2026, 12, 1};
     quint64 seed = 1;
     int scale = 10;
-    int operations = 12;
+    int operations = 10;
+    // The mean pause of a workstation's user between two operations, in ms.
+    int thinkMs = 500;
     QString outFolder;
     QString server;            // the Firebird server's host; its SYSDBA password comes from the environment
     QString serverPassword;

@@ -90,6 +90,11 @@ DayFigures Oracle::figures()
     return m_parts->gap.figures();
 }
 
+QList<Violation> Oracle::checkTransactionGap(const DayFigures& sample)
+{
+    return m_parts->gap.check(sample);
+}
+
 QList<Violation> Oracle::checkYearEnd(const QString& workFolder, qint64& liveBytes, qint64& restoredBytes)
 {
     Parts& parts = *m_parts;

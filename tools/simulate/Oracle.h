@@ -36,6 +36,8 @@ public:
     // `allRecords`: the records of every day so far (those of earlier days are indexed once).
     QList<Violation> checkDay(int day, const QDate& date, const QList<OperationRecord>& allRecords);
     DayFigures figures();
+    // The transaction gap of a sample taken while the workstations worked.
+    QList<Violation> checkTransactionGap(const DayFigures& sample);
     // Also checks every edit of the year once more against the database as it ends.
     QList<Violation> checkYearEnd(const QString& workFolder, qint64& liveBytes, qint64& restoredBytes);
 

@@ -47,8 +47,18 @@ QList<Operation> registerOperations(const QString& role)
     }
     if (role == QLatin1String("admin")) {
         return {{QStringLiteral("register.summaryReport"), 2, summaryReport},
-                {QStringLiteral("register.control"), 1, registerControl},
-                {QStringLiteral("register.monitoringLoad"), 1, monitoringLoad},
+                // "Контроль" and the load from prescriptions are an administrator's weekly work,
+                // not an hourly one: drawn as often as the rest, they are done one time in four.
+                {QStringLiteral("register.control"), 1,
+                 [](Workstation& workstation) {
+                     if (workstation.chance(0.25))
+                         registerControl(workstation);
+                 }},
+                {QStringLiteral("register.monitoringLoad"), 1,
+                 [](Workstation& workstation) {
+                     if (workstation.chance(0.25))
+                         monitoringLoad(workstation);
+                 }},
                 {QStringLiteral("register.upload"), 1,
                  [](Workstation& workstation) { uploadRegister(workstation, QStringLiteral("register.upload")); }}};
     }

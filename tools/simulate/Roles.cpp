@@ -37,8 +37,10 @@ void runDay(Workstation& workstation)
         totalWeight += operation.weight;
     if (totalWeight <= 0)
         return;
-    for (int i = 0; i < workstation.options().operations; ++i)
+    for (int i = 0; i < workstation.options().operations; ++i) {
+        workstation.pause();
         draw(workstation, operations, totalWeight).run(workstation);
+    }
 }
 
 }  // namespace simulate

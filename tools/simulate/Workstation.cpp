@@ -5,6 +5,9 @@
 
 #include <QDateTime>
 #include <QJsonArray>
+#include <QThread>
+
+#include <algorithm>
 
 namespace simulate {
 
@@ -22,7 +25,7 @@ quint64 workstationSeed(const WorkstationOptions& options)
 }  // namespace
 
 Workstation::Workstation(WorkstationOptions options)
-    : m_options(std::move(options)), m_random(workstationSeed(m_options))
+    : m_options(std::move(options)), m_random(workstationSeed(m_options)), m_pauses(workstationSeed(m_options) ^ 0x5bd1e995u)
 {
     core::setToday(m_options.today);
     m_session = std::make_unique<WorkstationSession>(m_options.settingsFile, m_options.user, m_options.password,
@@ -36,6 +39,15 @@ int Workstation::pick(int count)
     if (count <= 0)
         return 0;
     return int(std::uniform_int_distribution<int>(0, count - 1)(m_random));
+}
+
+void Workstation::pause()
+{
+    if (m_options.thinkMs <= 0)
+        return;
+    // Exponential pauses, cut at five times the mean so one long coffee does not stretch the day.
+    const double drawn = std::exponential_distribution<double>(1.0 / m_options.thinkMs)(m_pauses);
+    QThread::msleep(static_cast<unsigned long>(std::min(drawn, 5.0 * m_options.thinkMs)));
 }
 
 bool Workstation::chance(double probability)

@@ -21,6 +21,7 @@ struct WorkstationOptions {
     QDate today;           // the simulated date
     quint64 seed = 1;
     int operations = 20;   // how many operations the day holds
+    int thinkMs = 0;       // mean pause of the user between two operations
     QString settingsFile;  // the workstation's Parvenox.ini (database path, service address)
     QString user;
     QString password;
@@ -47,6 +48,11 @@ public:
     // True with the given probability.
     bool chance(double probability);
 
+    // The user's pause before the next piece of work: a clerk reads, types and thinks between two
+    // operations, so ten workstations are not ten programs firing back to back. Drawn from a
+    // source of its own, so the day's operations stay the same whatever the pauses.
+    void pause();
+
     // Runs one operation as its user meets it: times it, keeps every text shown, and appends its
     // record. `work` fills in what it changed (effects, details) and how it ended when it met a
     // conflict (outcome, conflict). An exception out of `work` goes to the program's own error
@@ -62,6 +68,7 @@ private:
     SimPrompts m_prompts;
     std::unique_ptr<WorkstationSession> m_session;
     std::mt19937_64 m_random;
+    std::mt19937_64 m_pauses;
     QList<OperationRecord> m_records;
 };
 

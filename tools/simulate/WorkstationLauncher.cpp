@@ -82,10 +82,17 @@ QStringList WorkstationLauncher::arguments(const WorkstationSeat& seat, int day,
             QStringLiteral("--today"), date.toString(Qt::ISODate),
             QStringLiteral("--seed"), QString::number(m_settings.seed),
             QStringLiteral("--operations"), QString::number(m_settings.operations),
+            QStringLiteral("--think-ms"), QString::number(m_settings.thinkMs),
             QStringLiteral("--ini"), seat.settingsFile(),
             QStringLiteral("--user"), seat.user,
             QStringLiteral("--records"), recordsFile(day, seat.id),
             QStringLiteral("--work"), seat.folder + QStringLiteral("/files")};
+}
+
+void WorkstationLauncher::setSampler(std::function<void()> sample, int intervalMs)
+{
+    m_sample = std::move(sample);
+    m_sampleIntervalMs = intervalMs;
 }
 
 QList<ProcessOutcome> WorkstationLauncher::runTogether(const QList<WorkstationSeat>& seats, int day, const QDate& date)
@@ -135,10 +142,16 @@ QList<ProcessOutcome> WorkstationLauncher::runTogether(const QList<WorkstationSe
         process->start(m_settings.simulateExe, arguments(seat, day, date));
         processes.push_back(std::move(process));
     }
+    QTimer sampler;
+    if (m_sample) {
+        QObject::connect(&sampler, &QTimer::timeout, &loop, [this] { m_sample(); });
+        sampler.start(m_sampleIntervalMs);
+    }
     if (running > 0) {
         deadline.start(m_settings.timeoutMs);
         loop.exec();
     }
+    sampler.stop();
     for (std::size_t i = 0; i < processes.size(); ++i) {
         ProcessOutcome& outcome = outcomes[qsizetype(i)];
         if (processes[i]->state() != QProcess::NotRunning) {

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace simulate {
 
 // How one simulated program's day ended, as the coordinator saw its process.
@@ -33,8 +35,9 @@ public:
         QString simulateExe;
         QString outFolder;
         quint64 seed = 1;
-        int operations = 12;
+        int operations = 10;
         int timeoutMs = 300000;
+        int thinkMs = 500;
     };
 
     explicit WorkstationLauncher(Settings settings);
@@ -43,6 +46,10 @@ public:
     // and waits until every one has ended; a process past the time-out is killed.
     QList<ProcessOutcome> runTogether(const QList<WorkstationSeat>& seats, int day, const QDate& date);
 
+    // Called every `intervalMs` while a day's processes run (the coordinator samples the server's
+    // transaction counters there: a transaction held open shows only while it is open).
+    void setSampler(std::function<void()> sample, int intervalMs);
+
     QString recordsFile(int day, const QString& id) const;
     QString logFile(int day, const QString& id) const;
 
@@ -50,6 +57,8 @@ private:
     QStringList arguments(const WorkstationSeat& seat, int day, const QDate& date) const;
 
     Settings m_settings;
+    std::function<void()> m_sample;
+    int m_sampleIntervalMs = 1000;
 };
 
 }  // namespace simulate

@@ -19,7 +19,7 @@ constexpr OptionName kOptions[] = {
     {"id", "workstation id"},       {"role", "role"},           {"day", "day index"},
     {"today", "date yyyy-MM-dd"},   {"seed", "seed"},           {"operations", "operations of the day"},
     {"ini", "settings file"},       {"user", "user"},           {"records", "day file of records"},
-    {"work", "folder of its own"},
+    {"work", "folder of its own"},   {"think-ms", "mean pause between operations"},
 };
 
 }  // namespace
@@ -46,6 +46,7 @@ int runWorkstation(const QStringList& arguments)
     options.password = qEnvironmentVariable("PARVENOX_PASSWORD");
     options.recordsFile = parser.value("records");
     options.workFolder = parser.value("work");
+    options.thinkMs = parser.value("think-ms").toInt();
     if (options.id.isEmpty() || options.role.isEmpty() || !options.today.isValid() || options.settingsFile.isEmpty()
         || options.recordsFile.isEmpty()) {
         err << "workstation: --id, --role, --today, --ini and --records are required\n";
