@@ -237,6 +237,22 @@ void noteKeyClash(OperationRecord& record, qint64 offered, qint64 used)
     record.details.insert(QStringLiteral("offeredKey"), offered);
 }
 
+std::optional<qint64> saveThroughCard(Workstation& workstation, OperationRecord& record, std::optional<qint64> offered,
+                                      const std::function<std::optional<qint64>()>& save)
+{
+    std::optional<qint64> saved;
+    if (!savedLikeDialog(workstation, record, [&] { saved = save(); }))
+        return std::nullopt;
+    if (!saved) {
+        record.outcome = Outcome::Refused;
+        record.conflict = QStringLiteral("rule");
+        return std::nullopt;
+    }
+    if (offered)
+        noteKeyClash(record, *offered, *saved);
+    return saved;
+}
+
 void workOnList(Workstation& workstation, RegisterDesk& desk)
 {
     ensureList(workstation, desk, true);
@@ -289,16 +305,11 @@ void addPerson(Workstation& workstation, RegisterDesk& desk)
         person.diagnosis = drawDiagnosis(workstation, source);
         if (!person.categoryStart.isValid())
             person.categoryStart = workstation.today().addDays(-workstation.pick(60));
-        const qint64 offered = beneficiaries::cardwriting::nextKey(database, QStringLiteral("IDP"), kPeople);
-        std::optional<qint64> saved;
-        if (!savedLikeDialog(workstation, record, [&] { saved = card.save(person); }))
+        const std::optional<qint64> saved =
+            saveThroughCard(workstation, record, beneficiaries::cardwriting::nextKey(database, QStringLiteral("IDP"), kPeople),
+                            [&] { return card.save(person); });
+        if (!saved)
             return;
-        if (!saved) {
-            record.outcome = Outcome::Refused;
-            record.conflict = QStringLiteral("rule");
-            return;
-        }
-        noteKeyClash(record, offered, *saved);
         addEffect(record, kPeople, QStringLiteral("IDP"), *saved, personFields(person, module.state().institutionId, true));
         addEffect(record, kCategories, QStringLiteral("IDPC"), person.categoryId,
                   categoryFields(*saved, person.categoryCode, person.diagnosis, person.categoryStart, false, {}, source));
@@ -332,14 +343,10 @@ void changePerson(Workstation& workstation, RegisterDesk& desk)
             edited.diagnosis = drawDiagnosis(workstation, source);
             edited.categoryStart = workstation.today().addDays(-workstation.pick(30));
         }
-        std::optional<qint64> saved;
-        if (!savedLikeDialog(workstation, record, [&] { saved = card.save(edited); }))
+        const std::optional<qint64> saved =
+            saveThroughCard(workstation, record, std::nullopt, [&] { return card.save(edited); });
+        if (!saved)
             return;
-        if (!saved) {
-            record.outcome = Outcome::Refused;
-            record.conflict = QStringLiteral("rule");
-            return;
-        }
         addEffect(record, kPeople, QStringLiteral("IDP"), *saved, personFields(edited, {}, false));
         if (edited.withCategory)
             addEffect(record, kCategories, QStringLiteral("IDPC"), edited.categoryId,
@@ -381,14 +388,14 @@ void saveCategory(Workstation& workstation, RegisterDesk& desk)
             if (source != 1 || workstation.chance(0.5))
                 category.diagnosis = drawDiagnosis(workstation, 2);
         }
-        const qint64 offered =
-            isNew ? beneficiaries::cardwriting::nextKey(database, QStringLiteral("IDPC"), kCategories) : category.idpc;
-        qint64 saved = 0;
-        if (!savedLikeDialog(workstation, record, [&] { saved = card.save(category); }))
+        const std::optional<qint64> saved = saveThroughCard(
+            workstation, record,
+            isNew ? std::optional<qint64>(beneficiaries::cardwriting::nextKey(database, QStringLiteral("IDPC"), kCategories))
+                  : std::nullopt,
+            [&] { return std::optional<qint64>(card.save(category)); });
+        if (!saved)
             return;
-        if (isNew)
-            noteKeyClash(record, offered, saved);
-        addEffect(record, kCategories, QStringLiteral("IDPC"), saved,
+        addEffect(record, kCategories, QStringLiteral("IDPC"), *saved,
                   categoryFields(category.idp, category.code, category.diagnosis, category.start, category.excluded,
                                  category.end, category.ltype));
         record.details.insert(QStringLiteral("new"), isNew);
@@ -440,14 +447,14 @@ void savePresence(Workstation& workstation, RegisterDesk& desk)
             presence.consultation = workstation.today().addDays(-workstation.pick(90));
             presence.hba1c = QString::number(5 + workstation.pick(50) / 10.0, 'f', 1);
         }
-        const qint64 offered =
-            isNew ? beneficiaries::cardwriting::nextKey(database, QStringLiteral("IDPREG"), kPresences) : presence.idpreg;
-        qint64 saved = 0;
-        if (!savedLikeDialog(workstation, record, [&] { saved = card.save(presence); }))
+        const std::optional<qint64> saved = saveThroughCard(
+            workstation, record,
+            isNew ? std::optional<qint64>(beneficiaries::cardwriting::nextKey(database, QStringLiteral("IDPREG"), kPresences))
+                  : std::nullopt,
+            [&] { return std::optional<qint64>(card.save(presence)); });
+        if (!saved)
             return;
-        if (isNew)
-            noteKeyClash(record, offered, saved);
-        addEffect(record, kPresences, QStringLiteral("IDPREG"), saved, presenceFields(presence));
+        addEffect(record, kPresences, QStringLiteral("IDPREG"), *saved, presenceFields(presence));
         record.details.insert(QStringLiteral("new"), isNew);
         desk.openDetails(person->id);
     });
@@ -485,16 +492,11 @@ void newScheme(Workstation& workstation, RegisterDesk& desk, bool copy)
         }
         scheme.start = workstation.today();
         beneficiaries::SchemeCard::setActual(scheme, true);
-        const qint64 offered = beneficiaries::cardwriting::nextKey(database, QStringLiteral("IDL"), kSchemes);
-        std::optional<qint64> saved;
-        if (!savedLikeDialog(workstation, record, [&] { saved = card.save(scheme); }))
+        const std::optional<qint64> saved =
+            saveThroughCard(workstation, record, beneficiaries::cardwriting::nextKey(database, QStringLiteral("IDL"), kSchemes),
+                            [&] { return card.save(scheme); });
+        if (!saved)
             return;
-        if (!saved) {
-            record.outcome = Outcome::Refused;
-            record.conflict = QStringLiteral("rule");
-            return;
-        }
-        noteKeyClash(record, offered, *saved);
         addEffect(record, kSchemes, QStringLiteral("IDL"), *saved, schemeFields(scheme));
         if (copy)
             record.details.insert(QStringLiteral("copiedFrom"), source->id);
@@ -530,14 +532,10 @@ void editScheme(Workstation& workstation, RegisterDesk& desk, bool end)
         } else {
             scheme.month = 1.0;
         }
-        std::optional<qint64> saved;
-        if (!savedLikeDialog(workstation, record, [&] { saved = card.save(scheme); }))
+        const std::optional<qint64> saved =
+            saveThroughCard(workstation, record, std::nullopt, [&] { return card.save(scheme); });
+        if (!saved)
             return;
-        if (!saved) {
-            record.outcome = Outcome::Refused;
-            record.conflict = QStringLiteral("rule");
-            return;
-        }
         addEffect(record, kSchemes, QStringLiteral("IDL"), *saved, schemeFields(scheme));
         desk.openDetails(person->id);
     });

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace simulate {
 
@@ -41,5 +42,10 @@ bool savedLikeDialog(Workstation& workstation, OperationRecord& record, const st
 // A new row's key was not the one the table offered just before the save: another writer took
 // it and the card wrote under the next free key without telling the user.
 void noteKeyClash(OperationRecord& record, qint64 offered, qint64 used);
+
+// savedLikeDialog for a card's save that gives the row's key back (nothing when the card's rules
+// refused it), with noteKeyClash for a new row whose offered key is given.
+std::optional<qint64> saveThroughCard(Workstation& workstation, OperationRecord& record, std::optional<qint64> offered,
+                                      const std::function<std::optional<qint64>()>& save);
 
 }  // namespace simulate

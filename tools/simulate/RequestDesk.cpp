@@ -55,12 +55,7 @@ RequestDesk::~RequestDesk()
 
 RequestDesk& RequestDesk::of(Workstation& workstation)
 {
-    // One workstation per process; the map only guards against a second one in tests.
-    static std::map<Workstation*, std::unique_ptr<RequestDesk>> desks;
-    std::unique_ptr<RequestDesk>& desk = desks[&workstation];
-    if (!desk)
-        desk = std::make_unique<RequestDesk>(workstation);
-    return *desk;
+    return workstation.desk<RequestDesk>();
 }
 
 core::DataModule& RequestDesk::module()

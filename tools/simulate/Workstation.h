@@ -8,6 +8,8 @@
 #include <QString>
 
 #include <functional>
+#include <map>
+#include <typeindex>
 #include <memory>
 #include <random>
 
@@ -60,6 +62,17 @@ public:
     // operation as Refused when it was a lock conflict, else as Failed.
     void run(const QString& kind, bool interactive, const std::function<void(OperationRecord&)>& work);
 
+    // What the user's windows hold through the day (the requests window's list and transport, say),
+    // made on first use and ended with the workstation, before its connection.
+    template <class Desk>
+    Desk& desk()
+    {
+        std::shared_ptr<void>& slot = m_desks[std::type_index(typeid(Desk))];
+        if (!slot)
+            slot = std::make_shared<Desk>(*this);
+        return *static_cast<Desk*>(slot.get());
+    }
+
     // Records of this day so far (the last one is the operation just run).
     const QList<OperationRecord>& records() const { return m_records; }
 
@@ -70,6 +83,8 @@ private:
     std::mt19937_64 m_random;
     std::mt19937_64 m_pauses;
     QList<OperationRecord> m_records;
+    // Declared last: the desks end before the session they work on.
+    std::map<std::type_index, std::shared_ptr<void>> m_desks;
 };
 
 }  // namespace simulate
