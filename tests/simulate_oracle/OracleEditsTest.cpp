@@ -112,4 +112,57 @@ const EditCase kEdits[] = {
 
 INSTANTIATE_TEST_SUITE_P(Edits, OracleEditsTest, ::testing::ValuesIn(kEdits), testsupport::CaseName{});
 
+// A request deleted while it was the last one leaves its number to the next one made; when that
+// is the Department's approved copy (written by a load no record lists), the deletion is kept.
+struct ReusedNumberCase {
+    const char* name;
+    const char* common;
+    bool approved;
+    bool violation;
+};
+
+class OracleReusedRequestNumberTest : public ::testing::TestWithParam<ReusedNumberCase> {};
+
+TEST_P(OracleReusedRequestNumberTest, ADeletedRequestsNumberMayCarryAnApprovedCopy)
+{
+    const ReusedNumberCase& param = GetParam();
+    testsupport::TestDatabase database(testsupport::TestDatabase::Kind::FromSchema);
+    db::Database& db = database.database();
+    db::Statement(db, QStringLiteral("insert into REQUEST (ID, NAME, DATE_REQ, DATE_VER, LTYPE, USERID, COMMON, LPU, DEPCHANGED) "
+                                     "values (88, 'Заявка', '2027-01-01', '2027-03-01', 1, 'admin', :COMMON, '0101001', :DEPCHANGED)"))
+        .bind({{QStringLiteral("COMMON"), QString::fromLatin1(param.common)},
+               {QStringLiteral("DEPCHANGED"), param.approved ? QVariant(QDateTime(QDate(2027, 3, 3), QTime(18, 0))) : QVariant()}})
+        .execute();
+    db::Statement(db, QStringLiteral("insert into REQUEST_LS (REQUESTID, REQID, KO) values (88, 16, 5)")).execute();
+    db.transaction().commit();
+
+    OperationRecord deletion;
+    deletion.workstation = QStringLiteral("ws6");
+    deletion.role = QStringLiteral("doctor");
+    deletion.kind = QStringLiteral("request.delete");
+    deletion.startMs = 1000;
+    deletion.endMs = 1100;
+    Effect request;
+    request.table = QStringLiteral("REQUEST");
+    request.key = {{QStringLiteral("ID"), 88}};
+    request.deleted = true;
+    Effect line;
+    line.table = QStringLiteral("REQUEST_LS");
+    line.key = {{QStringLiteral("REQUESTID"), 88}, {QStringLiteral("REQID"), 16}};
+    line.deleted = true;
+    deletion.effects = {request, line};
+
+    simulate::Oracle oracle({database.path(), QStringLiteral("SYSDBA"), QString(), QString(), QString()});
+    const QList<Violation> lost = ofInvariant(oracle.checkDay(0, QDate(2027, 3, 3), {deletion}), 1);
+    EXPECT_EQ(lost.size(), param.violation ? 2 : 0);
+}
+
+const ReusedNumberCase kReusedNumbers[] = {
+    {"ApprovedCopy", "+", true, false},
+    {"DepartmentRequest", "-", false, true},
+    {"SummaryNotApproved", "+", false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Numbers, OracleReusedRequestNumberTest, ::testing::ValuesIn(kReusedNumbers), testsupport::CaseName{});
+
 }  // namespace

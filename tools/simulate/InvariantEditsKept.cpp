@@ -44,6 +44,22 @@ bool InvariantEditsKept::exempt(int recordIndex, const QString& table) const
     return false;
 }
 
+bool InvariantEditsKept::isApprovedCopy(const QString& table, const QVariantMap& stored)
+{
+    QVariantMap request = stored;
+    if (table.compare(QLatin1String("REQUEST_LS"), Qt::CaseInsensitive) == 0) {
+        const QVariantMap key{{QStringLiteral("ID"), stored.value(QStringLiteral("REQUESTID"))}};
+        const QHash<QString, QVariantMap> parents = m_rows.read(QStringLiteral("REQUEST"), {key});
+        if (parents.isEmpty())
+            return false;
+        request = parents.begin().value();
+    } else if (table.compare(QLatin1String("REQUEST"), Qt::CaseInsensitive) != 0) {
+        return false;
+    }
+    return request.value(QStringLiteral("COMMON")).toString().trimmed() == QLatin1String("+")
+        && !request.value(QStringLiteral("DEPCHANGED")).isNull() && request.value(QStringLiteral("TS_SEND")).isNull();
+}
+
 QList<Violation> InvariantEditsKept::check(const QStringList& rowIdentities)
 {
     // One batch of reads per table.
@@ -101,6 +117,11 @@ QList<Violation> InvariantEditsKept::checkRow(const QString& row, const QVariant
                               concurrent}};
         return {};
     }
+    // A request's number is one more than the largest: a request deleted while it was the last
+    // one leaves its number to the next request made, and the Department's approved copies are
+    // made by loads the records do not list. A copy standing under a deleted number is that.
+    if (anyDeleted && !anyKept && isApprovedCopy(m_index.effect(edits.last()).table, *stored))
+        return {};
     if (anyDeleted && !anyKept)
         return {Violation{1, QStringLiteral("row %1: acknowledged as deleted but still in the database").arg(row), concurrent}};
 

@@ -23,6 +23,7 @@ public:
 private:
     QList<Violation> checkRow(const QString& row, const QVariantMap* stored);
     bool exempt(int recordIndex, const QString& table) const;
+    bool isApprovedCopy(const QString& table, const QVariantMap& stored);
 
     const OracleRecordIndex& m_index;
     OracleRowReader& m_rows;
