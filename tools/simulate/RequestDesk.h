@@ -9,6 +9,7 @@
 #include "requests/RequestRow.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -63,6 +64,10 @@ public:
     // The listed request by id, when the list has it.
     std::optional<requests::RequestRow> listed(qint64 id) const;
 
+    // Sources for which the user was told today that a request of theirs exists already.
+    void noteExisting(const QString& source) { m_existing.insert(source); }
+    bool knownToExist(const QString& source) const { return m_existing.contains(source); }
+
     // True when the request's period and version are among the Department's actual dates of its
     // source: the lines of only such requests may be changed.
     bool isActual(const requests::RequestRow& request) const;
@@ -91,6 +96,7 @@ private:
     std::unique_ptr<exchange::signature::CertificateChoice> m_choice;
     bool m_lastFull = false;
     QString m_lastFailure;
+    QSet<QString> m_existing;
 };
 
 }  // namespace simulate

@@ -48,9 +48,13 @@ void runRefusable(Workstation& workstation, RequestDesk& desk, OperationRecord& 
     } catch (const core::AppError& error) {
         workstation.module().errorHandler().handle(error);
         record.effects.clear();
+        // The update before it may have waited for another workstation: that stays in the details,
+        // but how the operation ended for the user is the refusal.
+        noteUpdate(record, desk);
+        if (record.conflict == QLatin1String("referenceUpdateBusy"))
+            record.details.insert(QStringLiteral("updateWaited"), true);
         record.outcome = Outcome::Refused;
         record.conflict = QStringLiteral("rule");
-        noteUpdate(record, desk);  // a refusal that follows an update that waited or failed
     }
 }
 
@@ -112,6 +116,7 @@ std::optional<requests::RequestRow> createRequest(Workstation& workstation, Requ
             } catch (const requests::RequestExistsError& exists) {
                 // The window shows the request that is in the way, then the message; the user
                 // works on it when its lines may still be changed.
+                desk.noteExisting(source);
                 desk.reopenList();
                 created = desk.listed(exists.existingId());
                 if (created && !isEditable(desk, *created))
@@ -205,6 +210,10 @@ std::optional<requests::RequestRow> chooseRequest(Workstation& workstation, Requ
     candidates.removeIf([&source](const requests::RequestRow& row) { return row.ltype != source; });
     if (!candidates.isEmpty())
         return candidates.at(workstation.pick(int(candidates.size())));
+    // A user told that a request of this source is there already does not ask for a new one again
+    // the same day.
+    if (desk.knownToExist(source))
+        return std::nullopt;
     if (workstation.chance(0.5)) {
         if (std::optional<requests::RequestRow> copied = copyRequest(workstation, desk, source))
             return copied;
