@@ -8,6 +8,7 @@
 #include "Workstation.h"
 
 #include "core/DataModule.h"
+#include "core/FreshKey.h"
 #include "core/RunState.h"
 #include "db/Database.h"
 #include "db/Dataset.h"
@@ -51,16 +52,11 @@ QStringList texts(const db::Dataset& rows)
     return list;
 }
 
-qint64 nextKey(db::Database& database, const QString& column, const QString& table)
-{
-    return db::Statement(database, QStringLiteral("select max(%1) from %2").arg(column, table)).scalar().toLongLong() + 1;
-}
-
 // Inserts under the table's largest key plus one; returns the key used and counts the clashes.
 qint64 insertWithNextKey(db::Database& database, const QString& column, const QString& table, const QString& sql,
                          const QList<std::pair<QString, QVariant>>& bindings, int& clashes)
 {
-    qint64 key = nextKey(database, column, table);
+    qint64 key = core::nextKey(database, column, table);
     for (int attempt = 1;; ++attempt) {
         try {
             db::Statement statement(database, sql);
@@ -75,7 +71,7 @@ qint64 insertWithNextKey(db::Database& database, const QString& column, const QS
                 throw;
             ++clashes;
         }
-        key = std::max(nextKey(database, column, table), key + 1);
+        key = std::max(core::nextKey(database, column, table), key + 1);
     }
 }
 
